@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +70,14 @@ protected:
 };
 
 Tick t(const char* display, const char* said = "") { return {display, said}; }
+
+// Turns the event loop until `done` holds; the deadline only catches a hang.
+void waitUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(20000);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(5);
+}
 
 } // namespace
 
@@ -289,10 +298,7 @@ TEST(CountdownWindow, TypedCountRunsDownAndStops)
         EXPECT_EQ(window.lblTick->text(), "0:3");
         EXPECT_EQ(window.btnStart->text(), "停止");
         EXPECT_EQ(window.lblMinTick->text(), "10:00") << "the other countdown is untouched";
-        QElapsedTimer clock;
-        clock.start();
-        while (window.btnStart->text() == "停止" && clock.elapsed() < 5000)
-            QTest::qWait(5);
+        waitUntil([&] { return window.btnStart->text() != "停止"; });
         EXPECT_EQ(window.btnStart->text(), "启动");
         EXPECT_EQ(window.lblTick->text(), "0:0");
         EXPECT_EQ(spy.said, (std::vector<std::string>{"seconds 3", "seconds 2", "seconds 1", "seconds 0"}));
@@ -331,21 +337,22 @@ TEST(CountdownWindow, FailingLoopRestartWhileABoxIsOpen)
 
         std::vector<QString> shown;
         int minTicksWhileOpen = 0;
+        std::size_t saidWhenClosed = 0;
         setErrorPresenter([&](const QString& text) {
             shown.push_back(text);
             if (shown.size() == 1) {
-                // The box stays open for many seconds' ticks.
+                // The box stays open until the minutes countdown has ticked,
+                // many seconds' ticks.
                 const QString before = window.lblMinTick->text();
-                QTest::qWait(300);
+                waitUntil([&] { return before != window.lblMinTick->text(); });
                 minTicksWhileOpen = before != window.lblMinTick->text();
                 window.edtSec->setText("1"); // the user mends the text
+                saidWhenClosed = spy.said.size();
             }
         });
-        QElapsedTimer clock;
-        clock.start();
-        while (shown.empty() && clock.elapsed() < 3000)
-            QTest::qWait(5);
-        QTest::qWait(10);
+        waitUntil([&] { return !shown.empty(); });
+        // Two good ticks after the box: anything queued meanwhile has come.
+        waitUntil([&] { return !shown.empty() && spy.said.size() >= saidWhenClosed + 2; });
         setErrorPresenter(nullptr);
         EXPECT_EQ(shown.front(), "'bad' is not a valid integer value.");
         EXPECT_EQ(shown.size(), 1u) << "repeats while the box was open are not queued";

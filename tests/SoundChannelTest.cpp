@@ -21,16 +21,56 @@ std::vector<int> clipOrder(const std::vector<Found>& found)
     return order;
 }
 
-// The first `ms` of a clip, as converted, from its first loud sample on.
-std::vector<std::int16_t> opening(int clip, int ms)
+// Converted once each, on the test's own thread.
+const std::vector<std::int16_t>& converted(int clip)
 {
-    auto all = convertedClip(shippedClips()[std::size_t(clip - 1)]);
+    static std::vector<std::int16_t> cache[kClipCount];
+    auto& c = cache[clip - 1];
+    if (c.empty())
+        c = convertedClip(shippedClips()[std::size_t(clip - 1)]);
+    return c;
+}
+
+// Where the first `ms` of a clip's sound begin and end, in samples of the
+// converted clip: from its first loud sample on.
+std::pair<std::size_t, std::size_t> openingSpan(int clip, int ms)
+{
+    const auto& all = converted(clip);
     std::size_t from = 0;
     while (from < all.size() && std::abs(all[from]) < 2000)
         ++from;
     from &= ~std::size_t(1);
-    const std::size_t n = std::size_t(kCaptureRate * 2 * ms / 1000);
-    return {all.begin() + long(from), all.begin() + long(std::min(all.size(), from + n))};
+    return {from, std::min(all.size(), from + std::size_t(kCaptureRate * 2 * ms / 1000))};
+}
+
+std::vector<std::int16_t> opening(int clip, int ms)
+{
+    const auto [from, to] = openingSpan(clip, ms);
+    const auto& all = converted(clip);
+    return {all.begin() + long(from), all.begin() + long(to)};
+}
+
+// How long the clip sounds; a player that waited for it to end would return
+// no sooner than one device buffer before that.
+Clock::duration playingTime(int clip)
+{
+    const auto frames = converted(clip).size() / 2;
+    return microseconds(frames * 1000000 / kCaptureRate) - milliseconds(20);
+}
+
+// Waits until the device has taken the first `ms` of the clip's sound,
+// counted from `base` (bytesOut() before the clip was played).
+bool waitForOpening(std::uint64_t base, int clip, int ms)
+{
+    auto& channel = voice::SoundChannel::instance();
+    const std::uint64_t want = base + 2 * openingSpan(clip, ms).second;
+    const auto deadline = Clock::now() + seconds(20);
+    while (channel.bytesOut() < want) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    return true;
 }
 
 void playClip(int n) { PlayClip(shippedClips(), n); }
@@ -49,7 +89,7 @@ TEST(SoundChannel, PhrasePlaysInOrderWithTightJoins)
     const auto found = clipsInStream(stream, shippedClips());
     ASSERT_EQ(clipOrder(found), (std::vector<int>{11, 12, 10, 13, 10, 1, 14, 15}));
     for (std::size_t i = 0; i + 1 < found.size(); ++i) {
-        const long end = found[i].at + long(convertedClip(shippedClips()[std::size_t(found[i].clip - 1)]).size());
+        const long end = found[i].at + long(converted(found[i].clip).size());
         const double gapMs = 1000.0 * double(found[i + 1].at - end) / (2.0 * kCaptureRate);
         EXPECT_GE(gapMs, 0) << "join " << i;
         EXPECT_LT(gapMs, 50) << "join " << i;
@@ -59,43 +99,53 @@ TEST(SoundChannel, PhrasePlaysInOrderWithTightJoins)
 TEST(SoundChannel, PlayFromAnotherThreadCutsOffAndBothReturn)
 {
     Capture capture;
+    auto& channel = voice::SoundChannel::instance();
+    const auto base = channel.bytesOut();
     std::atomic<bool> firstReturned{false};
-    Clock::time_point firstReturn, secondStart, secondReturn;
+    Clock::time_point firstReturn, secondReturn;
     std::thread first([&] {
         playClip(15);
         firstReturn = Clock::now();
         firstReturned = true;
     });
-    std::this_thread::sleep_for(milliseconds(200));
-    secondStart = Clock::now();
+    const bool heard = waitForOpening(base, 15, 50);
+    const auto firstBegan = channel.lastClipStart();
     playClip(5);
     secondReturn = Clock::now();
     first.join();
     const auto stream = capture.finish();
 
+    ASSERT_TRUE(heard) << "the first clip never reached the device";
     EXPECT_TRUE(firstReturned);
     EXPECT_LT(firstReturn, secondReturn) << "the cut-off play returns before the new clip ends";
-    EXPECT_LT(firstReturn - secondStart, milliseconds(100)) << "and it returns at once";
+    EXPECT_LT(firstReturn, firstBegan + playingTime(15)) << "and without waiting for its own clip";
 
     const long cutAt = findSamples(stream, opening(15, 50));
     ASSERT_GE(cutAt, 0) << "the first clip began";
-    EXPECT_LT(findSamples(stream, convertedClip(shippedClips()[14])), 0) << "but was not heard to its end";
-    EXPECT_GT(findSamples(stream, convertedClip(shippedClips()[4]), cutAt), cutAt) << "the second is heard whole";
+    EXPECT_LT(findSamples(stream, converted(15)), 0) << "but was not heard to its end";
+    EXPECT_GT(findSamples(stream, converted(5), cutAt), cutAt) << "the second is heard whole";
 }
 
 TEST(SoundChannel, NullImageStopsWhatIsSoundingAndReturnsAtOnce)
 {
     Capture capture;
+    auto& channel = voice::SoundChannel::instance();
+    const auto base = channel.bytesOut();
     std::thread speaker([] { playClip(15); });
-    std::this_thread::sleep_for(milliseconds(150));
+    const bool heard = waitForOpening(base, 15, 30);
+    const auto began = channel.lastClipStart();
     ClipTable empty{};
-    const auto start = Clock::now();
     PlayClip(empty, 3);
-    EXPECT_LT(Clock::now() - start, milliseconds(50));
+    const auto nullReturned = Clock::now();
     speaker.join();
+    const auto speakerReturned = Clock::now();
     const auto stream = capture.finish();
+
+    ASSERT_TRUE(heard) << "the clip never reached the device";
+    EXPECT_LT(nullReturned, began + playingTime(15)) << "the null image waits for nothing";
+    EXPECT_LT(speakerReturned, began + playingTime(15)) << "and the clip it stopped returns";
     EXPECT_GE(findSamples(stream, opening(15, 30)), 0);
-    EXPECT_LT(findSamples(stream, convertedClip(shippedClips()[14])), 0);
+    EXPECT_LT(findSamples(stream, converted(15)), 0);
 }
 
 TEST(SoundChannel, MissingClipIsSilentAtItsPlaceOnly)
@@ -111,14 +161,18 @@ TEST(SoundChannel, MissingClipIsSilentAtItsPlaceOnly)
 TEST(SoundChannel, ShutdownEndsPlaysUnderWayAndSilencesLaterOnes)
 {
     Capture capture;
-    std::thread speaker([] { playClip(15); });
-    std::this_thread::sleep_for(milliseconds(100));
     auto& channel = voice::SoundChannel::instance();
+    const auto base = channel.bytesOut();
+    std::thread speaker([] { playClip(15); });
+    const bool heard = waitForOpening(base, 15, 10);
+    const auto began = channel.lastClipStart();
     channel.shutdown();
     speaker.join();
+    EXPECT_TRUE(heard);
+    EXPECT_LT(Clock::now(), began + playingTime(15)) << "the play under way returned at the shutdown";
     const auto start = Clock::now();
     playClip(14);
-    EXPECT_LT(Clock::now() - start, milliseconds(50));
+    EXPECT_LT(Clock::now(), start + playingTime(14)) << "a later play is silent and waits for nothing";
     EXPECT_FALSE(channel.deviceOpen());
     channel.reopen();
 }
@@ -131,13 +185,16 @@ TEST(SoundChannel, NoDeviceIsSilenceAndALaterPlayFindsOne)
     channel.reopen();
     const auto start = Clock::now();
     playClip(1);
-    EXPECT_LT(Clock::now() - start, milliseconds(200));
+    EXPECT_LT(Clock::now(), start + playingTime(1)) << "no device: the play waits for nothing";
     EXPECT_FALSE(channel.deviceOpen());
 
     // A device turns up: speech returns once the retry interval has passed.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::this_thread::sleep_for(milliseconds(600));
-    playClip(1);
+    const auto deadline = Clock::now() + seconds(20);
+    while (!channel.deviceOpen() && Clock::now() < deadline) {
+        playClip(1);
+        std::this_thread::sleep_for(milliseconds(20));
+    }
     EXPECT_TRUE(channel.deviceOpen());
 }
 

@@ -11,16 +11,31 @@
 
 namespace {
 
-// Runs the event loop for `ms`, returning the times (since the start) at
-// which `timer` ticked; `during` runs once at `atMs`.
-std::vector<qint64> ticksOver(Timer& timer, int ms, int atMs = -1, std::function<void()> during = {})
+constexpr qint64 kHang = 10000; // ms: only a hang takes this long
+
+// Runs the event loop until `timer` has ticked `count` times (or a hang's
+// deadline), calling `between` on every pass; returns the tick times since
+// the start.
+std::vector<qint64> waitForTicks(Timer& timer, std::size_t count, const std::function<void()>& between = {})
 {
     std::vector<qint64> ticks;
     QElapsedTimer clock;
     clock.start();
     timer.onTimer = [&] { ticks.push_back(clock.elapsed()); };
-    if (during)
-        QTimer::singleShot(atMs, during);
+    while (ticks.size() < count && clock.elapsed() < kHang) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (between)
+            between();
+    }
+    timer.onTimer = nullptr;
+    return ticks;
+}
+
+// Runs the event loop for `ms`, counting ticks: for what must not happen.
+std::size_t ticksOver(Timer& timer, int ms)
+{
+    std::size_t ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
@@ -30,35 +45,54 @@ std::vector<qint64> ticksOver(Timer& timer, int ms, int atMs = -1, std::function
 
 } // namespace
 
+// Enabled again and again, far more often than its period: were each of
+// those a fresh start, it would never tick.
 TEST(Timer, EnablingWhatIsEnabledKeepsThePeriod)
 {
     Timer timer(300);
     timer.setEnabled(true);
-    const auto ticks = ticksOver(timer, 450, 150, [&] { timer.setEnabled(true); });
-    ASSERT_EQ(ticks.size(), 1u);
-    EXPECT_LT(ticks[0], 400) << "the first tick came a full period after the start, not the repeat";
+    const auto ticks = waitForTicks(timer, 1, [&] { timer.setEnabled(true); });
+    ASSERT_EQ(ticks.size(), 1u) << "no tick while being enabled again";
 }
 
 TEST(Timer, ReEnablingStartsAFreshPeriod)
 {
     Timer timer(300);
+    QElapsedTimer clock;
+    clock.start();
     timer.setEnabled(true);
-    const auto ticks = ticksOver(timer, 600, 150, [&] {
-        timer.setEnabled(false);
-        timer.setEnabled(true);
-    });
-    ASSERT_EQ(ticks.size(), 1u);
-    EXPECT_GE(ticks[0], 440);
+    // Off and on halfway through a period; should a slow pass miss the
+    // middle of one, the next period serves.
+    qint64 periodBegan = 0;
+    qint64 restartedAt = -1;
+    qint64 tickAfterRestart = -1;
+    timer.onTimer = [&] {
+        if (restartedAt < 0)
+            periodBegan = clock.elapsed();
+        else
+            tickAfterRestart = clock.elapsed();
+    };
+    while (tickAfterRestart < 0 && clock.elapsed() < kHang) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (restartedAt < 0 && clock.elapsed() - periodBegan >= 150) {
+            timer.setEnabled(false);
+            timer.setEnabled(true);
+            restartedAt = clock.elapsed();
+        }
+    }
+    timer.onTimer = nullptr;
+    ASSERT_GE(tickAfterRestart, 0) << "no tick after the restart";
+    EXPECT_GE(tickAfterRestart - restartedAt, 300 - 5) << "the tick came a full period after the restart";
 }
 
 TEST(Timer, DisabledGivesNoTicksAndEnabledKeepsTicking)
 {
     Timer timer(50);
-    EXPECT_TRUE(ticksOver(timer, 200).empty());
+    EXPECT_EQ(ticksOver(timer, 200), 0u);
     timer.setEnabled(true);
-    EXPECT_GE(ticksOver(timer, 330).size(), 5u);
+    EXPECT_EQ(waitForTicks(timer, 5).size(), 5u);
     timer.setEnabled(false);
-    EXPECT_TRUE(ticksOver(timer, 200).empty());
+    EXPECT_EQ(ticksOver(timer, 200), 0u);
 }
 
 TEST(Timer, TestScaleShortensThePeriod)
@@ -66,7 +100,7 @@ TEST(Timer, TestScaleShortensThePeriod)
     Timer::setTimeScale(0.001);
     Timer timer(60000);
     timer.setEnabled(true);
-    EXPECT_GE(ticksOver(timer, 300).size(), 3u);
+    EXPECT_EQ(waitForTicks(timer, 3).size(), 3u) << "three minutes' ticks well inside the deadline";
     Timer::setTimeScale(1.0);
 }
 

@@ -2,6 +2,7 @@
 #include "Capture.h"
 #include "ErrorReport.h"
 #include "Phrases.h"
+#include "SoundChannel.h"
 #include "Spies.h"
 #include "TMyThread.h"
 
@@ -59,6 +60,27 @@ int processThreads()
             return line.mid(8).trimmed().toInt();
     }
     return -1;
+}
+
+// Waits until the process has at most `count` threads.
+bool threadsDropTo(int count)
+{
+    const auto deadline = steady_clock::now() + seconds(10);
+    while (processThreads() > count) {
+        if (steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    return true;
+}
+
+// How long a phrase sounds when played to its end.
+steady_clock::duration phraseTime(const voice::Phrase& phrase)
+{
+    std::size_t samples = 0;
+    for (int clip : phrase)
+        samples += convertedClip(shippedClips()[std::size_t(clip - 1)]).size();
+    return microseconds(samples / 2 * 1000000 / kCaptureRate);
 }
 
 class WorkerTest : public ::testing::Test {
@@ -143,11 +165,12 @@ TEST_F(WorkerTest, ThousandShortWorkersLeaveNoThreadBehind)
 {
     // One worker first: a sanitizer starts a helper thread of its own at the
     // first thread creation.
+    const int before = processThreads();
     start(new Probe);
     ASSERT_TRUE(WorkerThread::waitForAll(seconds(5)));
     probesFreed = 0;
     // Its thread may still be leaving the kernel's count.
-    std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_TRUE(threadsDropTo(before + 1));
     const int baseline = processThreads();
     for (int i = 0; i < 1000; ++i) {
         auto* w = new Probe;
@@ -157,9 +180,7 @@ TEST_F(WorkerTest, ThousandShortWorkersLeaveNoThreadBehind)
     ASSERT_TRUE(WorkerThread::waitForAll(seconds(20)));
     EXPECT_EQ(probesFreed, 1000);
     // The last threads may need a moment to leave the kernel's count.
-    for (int i = 0; i < 100 && processThreads() > baseline; ++i)
-        std::this_thread::sleep_for(milliseconds(10));
-    EXPECT_LE(processThreads(), baseline);
+    EXPECT_TRUE(threadsDropTo(baseline)) << processThreads() << " threads, " << baseline << " before";
 }
 
 TEST_F(WorkerTest, ThreadCreationFailureIsReportedFromTheTick)
@@ -204,13 +225,20 @@ TEST_F(WorkerTest, SpeakingWorkersOnTheRealChannel)
         EXPECT_TRUE(clipsInStream(capture.finish(), shippedClips()).empty());
     }
     {
+        const auto bothWhole = phraseTime(voice::minutesPhrase(5)) + phraseTime(voice::minutesPhrase(4));
         Capture capture;
+        auto& channel = voice::SoundChannel::instance();
+        const auto base = channel.bytesOut();
         const auto started = steady_clock::now();
         auto* a = new Probe;
         a->mode = 3;
         a->minLeft = 5;
         start(a);
-        std::this_thread::sleep_for(milliseconds(150));
+        // The second phrase comes once the first is sounding.
+        const auto deadline = steady_clock::now() + seconds(20);
+        while (channel.bytesOut() == base && steady_clock::now() < deadline)
+            std::this_thread::sleep_for(milliseconds(1));
+        EXPECT_GT(channel.bytesOut(), base) << "the first phrase never sounded";
         auto* b = new Probe;
         b->mode = 3;
         b->minLeft = 4;
@@ -221,7 +249,7 @@ TEST_F(WorkerTest, SpeakingWorkersOnTheRealChannel)
         // Ten clips in all, but cut: fewer are heard whole, and the two
         // phrases did not wait for each other.
         EXPECT_LT(found.size(), 10u);
-        EXPECT_LT(took, seconds(4));
+        EXPECT_LT(took, bothWhole);
         EXPECT_EQ(probesFreed, 6);
     }
 }

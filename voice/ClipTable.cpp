@@ -3,7 +3,15 @@
 #include "SoundChannel.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QResource>
+
+#include <chrono>
+
+// Off unless asked for (QT_LOGGING_RULES="vantoli.voice.debug=true"): when
+// each clip reached the device, by the wall clock, for timing the speech
+// from outside the process.
+Q_LOGGING_CATEGORY(lcVoice, "vantoli.voice", QtWarningMsg)
 
 EmbeddedResources::EmbeddedResources()
 {
@@ -39,5 +47,11 @@ void PlayClip(const ClipTable& table, int n)
         channel.stop();
         return;
     }
-    channel.play(table[n - 1].data, table[n - 1].size);
+    const auto began = channel.play(table[n - 1].data, table[n - 1].size);
+    if (began && lcVoice().isDebugEnabled()) {
+        using namespace std::chrono;
+        const auto wall = system_clock::now() - (steady_clock::now() - *began);
+        qCDebug(lcVoice, "clip %d began at %lld ms", n,
+                static_cast<long long>(duration_cast<milliseconds>(wall.time_since_epoch()).count()));
+    }
 }

@@ -29,18 +29,18 @@ SoundChannel& SoundChannel::instance()
 
 SoundChannel::~SoundChannel() { shutdown(); }
 
-void SoundChannel::play(const std::uint8_t* image, std::size_t size)
+std::optional<SoundChannel::Clock::time_point> SoundChannel::play(const std::uint8_t* image, std::size_t size)
 {
     const auto wave = parseWave(image, size);
     if (!wave) {
         stop();
-        return;
+        return std::nullopt;
     }
     // Twice: the idle closer may shut the device between opening and taking it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!ensureOpen()) {
             stop();
-            return;
+            return std::nullopt;
         }
         std::unique_lock conversion(convertMutex_);
         int rate = 0;
@@ -48,7 +48,7 @@ void SoundChannel::play(const std::uint8_t* image, std::size_t size)
         {
             std::lock_guard lock(m_);
             if (closed_)
-                return;
+                return std::nullopt;
             if (!open_)
                 continue;
             rate = deviceRate_;
@@ -58,11 +58,11 @@ void SoundChannel::play(const std::uint8_t* image, std::size_t size)
         const bool inPlace = wave->rate == rate && wave->channels == channels && AUDIO_S16SYS == AUDIO_S16LSB;
         if (!inPlace && !convert(wave->samples, wave->bytes, wave->rate, wave->channels, rate, channels)) {
             stop();
-            return;
+            return std::nullopt;
         }
         std::unique_lock lock(m_);
         if (closed_)
-            return;
+            return std::nullopt;
         if (!open_ || deviceRate_ != rate || deviceChannels_ != channels)
             continue;
         const bool draining = active_ && released_ >= currentId_;
@@ -103,8 +103,11 @@ void SoundChannel::play(const std::uint8_t* image, std::size_t size)
         if (!active_ || (nextId_ != mine && currentId_ != mine))
             releaseLocked(mine);
         cv_.wait(lock, [&] { return closed_ || released_ >= mine; });
-        return;
+        if (startedId_ == mine)
+            return clipStart_;
+        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 bool SoundChannel::convert(const std::uint8_t* samples, std::size_t bytes, int rate, int channels,
@@ -189,6 +192,12 @@ std::chrono::steady_clock::time_point SoundChannel::lastClipStart() const
 {
     std::lock_guard lock(m_);
     return clipStart_;
+}
+
+std::uint64_t SoundChannel::bytesOut() const
+{
+    std::lock_guard lock(m_);
+    return bytesOut_;
 }
 
 void SoundChannel::setIdleTimeout(std::chrono::milliseconds timeout)
@@ -345,8 +354,10 @@ void SoundChannel::fill(Uint8* out, int len)
     const std::size_t want = static_cast<std::size_t>(len);
     std::size_t filled = 0;
     while (active_ && filled < want) {
-        if (sourcePos_ == 0)
+        if (sourcePos_ == 0) {
             clipStart_ = Clock::now();
+            startedId_ = currentId_;
+        }
         const std::size_t n = std::min(want - filled, sourceBytes_ - sourcePos_);
         std::memcpy(out + filled, source_ + sourcePos_, n);
         sourcePos_ += n;
@@ -372,6 +383,7 @@ void SoundChannel::fill(Uint8* out, int len)
     // on now, so that the clip after it is ready in time.
     if (active_ && sourceBytes_ - sourcePos_ <= want)
         releaseLocked(currentId_);
+    bytesOut_ += filled;
     if (filled > 0)
         lastSound_ = Clock::now();
     std::memset(out + filled, 0, want - filled);

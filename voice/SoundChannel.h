@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace voice {
@@ -23,7 +24,8 @@ public:
     // Plays a whole wave image in its own format and returns once its last
     // sample has been handed to the device, or once it has been cut off.
     // An image that is not a valid wave only stops what is sounding.
-    void play(const std::uint8_t* image, std::size_t size);
+    // Returns when the device took the clip's first samples, if it did.
+    std::optional<std::chrono::steady_clock::time_point> play(const std::uint8_t* image, std::size_t size);
     void stop();
 
     // Every play under way returns at once; later plays return at once,
@@ -36,6 +38,8 @@ public:
     bool sounding() const;
     // When the device was last handed the first samples of a clip.
     std::chrono::steady_clock::time_point lastClipStart() const;
+    // Bytes of clips handed to the device since the process started.
+    std::uint64_t bytesOut() const;
     void setIdleTimeout(std::chrono::milliseconds timeout);
 
     SoundChannel(const SoundChannel&) = delete;
@@ -109,6 +113,8 @@ private:
 
     Clock::time_point lastSound_{};
     Clock::time_point clipStart_{};
+    std::uint64_t startedId_ = 0; // the clip clipStart_ belongs to
+    std::uint64_t bytesOut_ = 0;
     Clock::time_point failedAt_{};
     bool failedOnce_ = false;
     std::chrono::milliseconds idleTimeout_{4000};

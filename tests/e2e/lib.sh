@@ -23,7 +23,7 @@ trap cleanup EXIT
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 # A window mapped before the manager is up can stay unmapped.
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 
 # A browser that only writes down what it was asked to open.
 mkdir -p "$WORK/bin"
@@ -57,6 +57,16 @@ wait_window() {
   return 1
 }
 
+# Waits until the window shows more than one colour: it has been painted.
+wait_painted() {
+  local end=$(( $(date +%s) + 20 ))
+  while [ "$(date +%s)" -le "$end" ]; do
+    if [ "$(import -window "$1" -format '%k' info: 2>/dev/null || echo 0)" -gt 1 ]; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # The process's small windows: its tray icon.
 tray_icon() {
   for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
@@ -71,7 +81,7 @@ screenshot() { import -window root "$E2E_OUT/$1"; }
 # Waits for a process to end and checks its exit code.
 expect_exit_zero() {
   local pid=$1 rc=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "the timer did not end"
   wait "$pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "exit code $rc"

@@ -7,7 +7,8 @@ SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" --ignored-argument &
 pid=$!
 wid=$(wait_window) || fail "no window"
 [ -n "$wid" ] || fail "no window"
-sleep 1
+# Painted: start-up, with the hidden frame window, is over.
+wait_painted "$wid" || fail "the window was never painted"
 screenshot window.png
 visible=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
 [ "$visible" -eq 1 ] || fail "$visible visible windows; the hidden frame window must stay hidden"
