@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ErrorReport.h"
+#include "SessionSignals.h"
 #include "SoundChannel.h"
 #include "TForm1.h"
 #include "TimerApplication.h"
@@ -18,7 +19,17 @@ bool silenceWorkers()
 
 int runTimer(int argc, char** argv)
 {
-    TimerApplication app(argc, argv);
+    // The program has no options, and Qt's own (-platform, -stylesheet,
+    // -reverse ...) are not offered to the user either.
+    char fallbackName[] = "vantoli-timer";
+    char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    TimerApplication app(qtArgc, qtArgv);
+    // A logout or kill ends the run as a close does, but opens no page.
+    SessionSignals sessionEnd([] {
+        if (Form1 != nullptr)
+            Form1->endSession();
+    });
     try {
         Form1 = new TForm1;
         TNeoForm::setApplicationMainWindow(Form1);

@@ -222,9 +222,16 @@ void TForm1::tmrMinTimer() { minutes_->tick(); }
 
 void TForm1::FormClose() { QDesktopServices::openUrl(makerPage()); }
 
+void TForm1::endSession()
+{
+    sessionEnding_ = true;
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    if (!sessionEnding_)
+        FormClose();
     event->accept();
     // The main window's close ends the run.
     if (Form1 == this)

@@ -54,6 +54,10 @@ public:
     // Tests: make the tray icon even where no tray is known.
     static void setTrayForced(bool forced);
 
+    // Closes as the close button does, but without opening the maker's page:
+    // the session is ending.
+    void endSession();
+
 public slots:
     void lbl3Click();
     void lbl4Click();
@@ -78,6 +82,7 @@ private:
     void fitLabels();
 
     bool centred_ = false;
+    bool sessionEnding_ = false;
     bool frameMinimizing_ = false;
     class Controls;
     std::unique_ptr<Controls> controls_;

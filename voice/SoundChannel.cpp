@@ -250,6 +250,9 @@ bool SoundChannel::idleExpired() const { return !active_ && Clock::now() >= last
 void SoundChannel::runDevice()
 {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vantoli");
+    // SIGINT and SIGTERM stay the program's: SDL would turn them into quit
+    // events that nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     SDL_AudioSpec want{};
     want.freq = kDeviceRate;

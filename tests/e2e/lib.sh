@@ -67,6 +67,16 @@ wait_painted() {
   return 1
 }
 
+# Types a count into the seconds countdown and clicks its start button.
+start_countdown() { # window, count
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  # Double-click selects the edit's "40"; typing replaces it.
+  xdotool mousemove $((X + 185)) $((Y + 133)) click --repeat 2 --delay 80 1
+  xdotool type "$2"
+  xdotool mousemove $((X + 179)) $((Y + 211)) click 1
+}
+
 # The process's small windows: its tray icon.
 tray_icon() {
   for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do

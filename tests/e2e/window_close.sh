@@ -3,7 +3,10 @@
 # manager: the maker's page opens once and the exit code is 0.
 source "$(dirname "$0")/lib.sh"
 
-SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" --ignored-argument &
+# The program has no options, and Qt's are not offered either: a window
+# title of its own, a bogus platform or a style sheet would show here.
+SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" --ignored-argument -qwindowtitle other -platform bogus \
+  -stylesheet "$WORK/none.qss" -reverse &
 pid=$!
 wid=$(wait_window) || fail "no window"
 [ -n "$wid" ] || fail "no window"
