@@ -8,7 +8,8 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libsdl2-de
             libjpeg62-turbo-dev fonts-noto-cjk)
 run_pkgs=(qt6-wayland)
 test_pkgs=(libgtest-dev xvfb xauth xdotool openbox wmctrl trayer faketime imagemagick x11-utils
-           clang libclang-rt-14-dev dpkg-dev)
+           clang libclang-rt-14-dev dpkg-dev
+           pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio-utils dbus-bin dbus-daemon)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")

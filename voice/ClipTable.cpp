@@ -3,15 +3,11 @@
 #include "SoundChannel.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QResource>
 
 #include <chrono>
 
-// Off unless asked for (QT_LOGGING_RULES="vantoli.voice.debug=true"): when
-// each clip reached the device, by the wall clock, for timing the speech
-// from outside the process.
-Q_LOGGING_CATEGORY(lcVoice, "vantoli.voice", QtWarningMsg)
+using voice::lcVoice;
 
 EmbeddedResources::EmbeddedResources()
 {

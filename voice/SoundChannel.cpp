@@ -4,10 +4,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <utility>
+
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
 
 namespace voice {
 namespace {
+
+#ifdef __linux__
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // The rate most desktop sound servers run at, so that SDL converts once.
 constexpr int kDeviceRate = 48000;
@@ -16,10 +25,34 @@ constexpr int kDeviceChannels = 2;
 // busy desktop keeps up. Clip joins do not depend on it: the next clip
 // follows in the same buffer.
 constexpr Uint16 kDeviceFrames = 480;
+// How often an open device is checked for having gone away.
+constexpr std::chrono::milliseconds kLossCheck{200};
 // A device that would not open is tried again by a play this much later.
 constexpr std::chrono::milliseconds kRetryAfter{500};
 
+// alsa-lib writes eight lines to stderr each time SDL finds no card: once a
+// second while a countdown runs without a sound server. Its errors are
+// SDL's to report; the channel says one line an outage instead.
+void quietAlsa()
+{
+#ifdef __linux__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Kept loaded, so that SDL's own loading finds the handler in place.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (alsa == nullptr)
+            return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&ignoreAlsaError);
+    });
+#endif
+}
+
 } // namespace
+
+Q_LOGGING_CATEGORY(lcVoice, "vantoli.voice", QtWarningMsg)
 
 SoundChannel& SoundChannel::instance()
 {
@@ -249,6 +282,7 @@ bool SoundChannel::idleExpired() const { return !active_ && Clock::now() >= last
 
 void SoundChannel::runDevice()
 {
+    quietAlsa();
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vantoli");
     // SIGINT and SIGTERM stay the program's: SDL would turn them into quit
     // events that nobody reads.
@@ -267,6 +301,12 @@ void SoundChannel::runDevice()
     std::unique_lock lock(m_);
     opening_ = false;
     if (device == 0) {
+        if (!outageReported_) {
+            // One line an outage; every later play tries again in silence.
+            qCWarning(lcVoice, "no sound device, speaking in silence until one is found (%s)", SDL_GetError());
+            outageReported_ = true;
+        }
+        qCDebug(lcVoice, "no sound device: %s", SDL_GetError());
         failedOnce_ = true;
         failedAt_ = Clock::now();
         cv_.notify_all();
@@ -277,6 +317,7 @@ void SoundChannel::runDevice()
     }
     open_ = true;
     failedOnce_ = false;
+    outageReported_ = false;
     device_ = device;
     deviceRate_ = have.freq;
     deviceChannels_ = have.channels;
@@ -287,6 +328,16 @@ void SoundChannel::runDevice()
 
     lock.lock();
     while (!stopDevice_) {
+        // A sound server that goes away takes the device with it: SDL stops
+        // calling back, and every play would wait for ever. Close it, let
+        // the players go, and the next play opens whatever is there then.
+        lock.unlock();
+        const bool lost = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+        lock.lock();
+        if (lost) {
+            open_ = false;
+            break;
+        }
         if (idleExpired()) {
             // Checked again with devMutex_, so that no play is between
             // finding the device open and taking the channel.
@@ -299,10 +350,8 @@ void SoundChannel::runDevice()
             }
             continue;
         }
-        if (active_)
-            cv_.wait(lock);
-        else
-            cv_.wait_until(lock, lastSound_ + idleTimeout_);
+        const auto lossCheck = Clock::now() + kLossCheck;
+        cv_.wait_until(lock, active_ ? lossCheck : std::min(lossCheck, lastSound_ + idleTimeout_));
     }
     open_ = false;
     device_ = 0;

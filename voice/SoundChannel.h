@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <QLoggingCategory>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -11,6 +13,10 @@
 #include <vector>
 
 namespace voice {
+
+// Off but for warnings. QT_LOGGING_RULES="vantoli.voice.debug=true" adds when
+// each clip reached the device, by the wall clock, and every failed opening.
+Q_DECLARE_LOGGING_CATEGORY(lcVoice)
 
 // The one sound channel of the process. play() is synchronous and takes the
 // channel: whatever is sounding is cut off at once, and the cut-off call
@@ -117,6 +123,7 @@ private:
     std::uint64_t bytesOut_ = 0;
     Clock::time_point failedAt_{};
     bool failedOnce_ = false;
+    bool outageReported_ = false; // device thread only
     std::chrono::milliseconds idleTimeout_{4000};
     // Opens the device, closes it when idle and then ends. An SDL thread, so
     // that SDL's per-thread error state goes with it: the workers that play

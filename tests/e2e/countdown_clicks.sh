@@ -15,29 +15,11 @@ pid=$!
 wid=$(wait_window) || fail "no window"
 wait_painted "$wid" || fail "the window was never painted"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-# The button's picture, with the mouse away so that hovering does not count.
-button() { import -window root -crop "75x25+$((X + 142))+$((Y + 199))" "$WORK/$1.png"; }
-differs() { [ "$(compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 || true)" != 0 ]; }
-# Waits until the button's picture is (same) or is not (differs) the given one.
-wait_button() { # same|differs, reference, name
-  local end=$(( $(date +%s) + 20 ))
-  while [ "$(date +%s)" -le "$end" ]; do
-    button "$3"
-    if [ "$1" = same ]; then differs "$2" "$3" || return 0; else differs "$2" "$3" && return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-
 xdotool mousemove $((X + 5)) $((Y + 300))
-button start
-# Double-click selects the edit's "40"; typing replaces it.
-xdotool mousemove $((X + 185)) $((Y + 133)) click --repeat 2 --delay 80 1
-xdotool type 3
+button_picture "$wid" start
 before_click=$(date +%s%3N)
-xdotool mousemove $((X + 179)) $((Y + 211)) click 1
+start_countdown "$wid" 3
 after_click=$(date +%s%3N)
-xdotool mousemove $((X + 5)) $((Y + 300))
 spoken() { grep -c 'began at' "$log" || true; }
 wait_spoken() {
   local end=$(( $(date +%s) + 20 ))
@@ -46,12 +28,12 @@ wait_spoken() {
 # By the first count the mouse has long left the button: a change now is
 # the caption's, not the hover's.
 wait_spoken 1
-wait_button differs start running || fail "the button did not change its caption"
+wait_button "$wid" differs start running || fail "the button did not change its caption"
 screenshot countdown.png
 
 # Three counts, then the stop on the fourth tick.
 wait_spoken 3
-wait_button same start stopped || fail "the button does not read its start caption after the fourth tick"
+wait_button "$wid" same start stopped || fail "the button does not read its start caption after the fourth tick"
 
 wmctrl -c "$TITLE"
 expect_exit_zero "$pid"
@@ -63,7 +45,7 @@ echo "$began" | awk -v c="$after_click" '{ print $1, $2 - c }'
 [ "$(echo "$began" | awk '{print $1}' | tr '\n' ' ')" = "3 2 1 " ] || fail "wrong clips began"
 first=$(echo "$began" | awk 'NR == 1 { print $2 }')
 # The first tick is a second after the click: not at once, not a tick late.
-[ $((first - after_click)) -ge 500 ] && [ $((first - before_click)) -le 1800 ] \
+[ $((first - after_click)) -ge 500 ] && [ $((first - before_click)) -le 1900 ] \
   || fail "first count $((first - after_click))ms after the click"
 echo "$began" | awk 'NR > 1 { d = $2 - prev; if (d < 900 || d > 1100) { print "spacing " d "ms"; bad = 1 } } { prev = $2 } END { exit bad }' \
   || fail "counts not a second apart"

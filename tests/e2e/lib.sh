@@ -3,11 +3,6 @@
 # CAPTURE_CLIPS; screenshots go to E2E_OUT.
 set -euo pipefail
 
-if [ -z "${VANTOLI_E2E_DISPLAY:-}" ]; then
-  export VANTOLI_E2E_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 : "${VANTOLI_EXE:?}" "${CAPTURE_CLIPS:?}"
 E2E_OUT=${E2E_OUT:-$PWD}
 mkdir -p "$E2E_OUT"
@@ -19,6 +14,16 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A display of its own: Xvfb picks a free number itself and writes it out,
+# so that runs side by side never share one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$WORK/display")"
 
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
@@ -35,8 +40,6 @@ chmod +x "$WORK/bin/xdg-open"
 export PATH="$WORK/bin:$PATH"
 export QT_QPA_PLATFORM=xcb
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The timer's main window, if shown (the tray icon carries the same name).
 main_window() {
@@ -67,7 +70,8 @@ wait_painted() {
   return 1
 }
 
-# Types a count into the seconds countdown and clicks its start button.
+# Types a count into the seconds countdown and clicks its start button; the
+# mouse then leaves, so that the button shows no hover.
 start_countdown() { # window, count
   local X Y
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -75,6 +79,25 @@ start_countdown() { # window, count
   xdotool mousemove $((X + 185)) $((Y + 133)) click --repeat 2 --delay 80 1
   xdotool type "$2"
   xdotool mousemove $((X + 179)) $((Y + 211)) click 1
+  xdotool mousemove $((X + 5)) $((Y + 300))
+}
+
+# The seconds countdown's start button, as a picture in $WORK/NAME.png.
+button_picture() { # window, name
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "75x25+$((X + 142))+$((Y + 199))" "$WORK/$2.png"
+}
+pictures_differ() { [ "$(compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 || true)" != 0 ]; }
+# Waits until the button's picture is (same) or is not (differs) a reference.
+wait_button() { # window, same|differs, reference, name
+  local end=$(( $(date +%s) + 20 ))
+  while [ "$(date +%s)" -le "$end" ]; do
+    button_picture "$1" "$4"
+    if [ "$2" = same ]; then pictures_differ "$3" "$4" || return 0; else pictures_differ "$3" "$4" && return 0; fi
+    sleep 0.05
+  done
+  return 1
 }
 
 # The process's small windows: its tray icon.

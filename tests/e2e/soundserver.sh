@@ -1,0 +1,50 @@
+# A private PipeWire server with pipewire-pulse, as on most desktops: a null
+# sink as the default output, its monitor recorded with parec. Sourced by an
+# end-to-end script after lib.sh, inside its own D-Bus session.
+export XDG_RUNTIME_DIR=$WORK/run
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+server_pids=()
+recorder_pid=""
+
+start_server() {
+  pipewire >>"$WORK/server.log" 2>&1 &
+  server_pids=($!)
+  local end=$(( $(date +%s) + 20 ))
+  until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
+  wireplumber >>"$WORK/server.log" 2>&1 &
+  server_pids+=($!)
+  pipewire-pulse >>"$WORK/server.log" 2>&1 &
+  server_pids+=($!)
+  pids+=("${server_pids[@]}")
+  until pactl info >/dev/null 2>&1 || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
+  pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+  pactl load-module module-null-sink sink_name=e2e rate=48000 channels=2 >/dev/null || fail "no null sink"
+  pactl set-default-sink e2e || fail "could not make the null sink the default"
+}
+
+stop_server() {
+  stop_recorder
+  kill "${server_pids[@]}" 2>/dev/null || true
+  for p in "${server_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  server_pids=()
+}
+
+# Records the null sink's monitor into $1: 16-bit stereo at 48 kHz, whose
+# sample positions are the server's clock.
+start_recorder() {
+  parec -d e2e.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=20 >"$1" &
+  recorder_pid=$!
+  pids+=("$recorder_pid")
+  # Recording has begun once the file grows.
+  local end=$(( $(date +%s) + 20 ))
+  until [ -s "$1" ] || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
+  [ -s "$1" ] || fail "the recorder got nothing"
+}
+
+stop_recorder() {
+  [ -n "$recorder_pid" ] || return 0
+  kill -INT "$recorder_pid" 2>/dev/null || true
+  wait "$recorder_pid" 2>/dev/null || true
+  recorder_pid=""
+}
