@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -280,3 +283,53 @@ TEST(MainWindow, TypedHelpTextIsGoneAtTheNextStart)
 }
 
 #include "MainWindowTest.moc"
+
+// Qt's own texts are Chinese like the rest: the error box's button and the
+// edits' context menus.
+TEST(MainWindow, QtStockTextsAreChinese)
+{
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), "确定");
+    TForm1 window;
+    const auto hasChinese = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+    };
+    std::unique_ptr<QMenu> menus[] = {std::unique_ptr<QMenu>(window.edtSec->createStandardContextMenu()),
+                                      std::unique_ptr<QMenu>(window.mmoHelp->createStandardContextMenu())};
+    for (const auto& menu : menus) {
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                EXPECT_TRUE(hasChinese(action->text())) << action->text().toStdString();
+            }
+        }
+    }
+}
+
+// The frame's light grey is fixed, so a dark desktop palette must not reach
+// the texts and controls on it.
+TEST(MainWindow, DarkDesktopPaletteKeepsDarkOnLight)
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
+    ASSERT_LT(dark.color(QPalette::Base).lightness(), 128);
+    QApplication::setPalette(dark);
+    {
+        TForm1 window;
+        window.show();
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            // The caption is light on the title picture.
+            if (w == window.CaptionLabel)
+                continue;
+            const QPalette& p = w->palette();
+            const std::string name = w->objectName().toStdString();
+            EXPECT_GT(p.color(QPalette::Active, QPalette::Base).lightness(), 200) << name;
+            EXPECT_GT(p.color(QPalette::Active, QPalette::Button).lightness(), 150) << name;
+            // The displays and links have text colours of their own.
+            if (!w->styleSheet().isEmpty())
+                continue;
+            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                EXPECT_LT(p.color(QPalette::Active, role).lightness(), 100) << name << " role " << role;
+        }
+        EXPECT_EQ(window.lblTick->palette().color(QPalette::WindowText), QColor(Qt::red)) << "the layout's own colours stay";
+    }
+    QApplication::setPalette(before);
+}

@@ -12,6 +12,7 @@ namespace {
 constexpr int kTop = 40, kBottom = 12, kLeft = 10, kRight = 13;
 constexpr int kMinWidth = 200, kMinHeight = 60;
 const QColor kFrameColor(0xCF, 0xCF, 0xCF);
+const QColor kButtonColor(0xEF, 0xEF, 0xEF);
 
 TNeoForm* mainWindow = nullptr;
 
@@ -52,9 +53,9 @@ void TNeoForm::frameSetUp()
                           static_cast<QWidget*>(BottomCenterImage), static_cast<QWidget*>(BottomRightImage)})
         edge->setCursor(Qt::ArrowCursor);
 
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kFrameColor);
-    setPalette(p);
+    // The frame's grey is fixed, so the colours on it are too: a dark desktop
+    // palette would put light text on it.
+    setPalette(QPalette(kButtonColor, kFrameColor));
     setAutoFillBackground(true);
 
     CaptionLabel->setText(windowTitle());
@@ -71,7 +72,10 @@ void TNeoForm::frameSetUp()
     fixFontPixels(this);
     for (QWidget* child : findChildren<QWidget*>())
         fixFontPixels(child);
-    setMinimumSize(kMinWidth, kMinHeight);
+    if (allowsMaximize())
+        setMinimumSize(kMinWidth, kMinHeight);
+    else
+        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     requestSize(width(), height());
     layoutFrame();
 }
@@ -101,9 +105,16 @@ std::optional<QRect> TNeoForm::workArea() const
 bool TNeoForm::requestSize(int w, int h)
 {
     const auto size = FormCanResize(QSize(w, h), workArea());
-    if (size)
+    if (!size)
+        return false;
+    // Without a maximise button the edges have no mouse behaviour either: the
+    // window manager is told the size is fixed, so that its shortcuts and
+    // window menu offer no maximise or resize.
+    if (allowsMaximize())
         resize(*size);
-    return size.has_value();
+    else
+        setFixedSize(*size);
+    return true;
 }
 
 void TNeoForm::resizeEvent(QResizeEvent* event)

@@ -4,9 +4,15 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 TimerApplication::TimerApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // The windows' fixed light palette reaches the controls under their
+    // style sheets too, instead of the desktop's (maybe dark) one.
+    setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     setApplicationName(title());
     setApplicationDisplayName(title());
     setOrganizationName(QStringLiteral("Vantoli工作室"));
@@ -16,6 +22,19 @@ TimerApplication::TimerApplication(int& argc, char** argv) : QApplication(argc, 
     // the run; the main window's close does.
     setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
+    installQtTranslations();
+}
+
+void TimerApplication::installQtTranslations()
+{
+    // Qt's own texts (the error box's button, the edits' menus) in Chinese
+    // like the rest, whatever the user's locale.
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 QString TimerApplication::title() { return QStringLiteral("Vantoli语音定时器"); }

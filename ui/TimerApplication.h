@@ -14,4 +14,6 @@ public:
     static QString title();
     // Maps the layouts' "宋体" to an installed Song-style CJK face.
     static void installFontSubstitutes();
+    // Qt's stock texts from its Simplified Chinese translation, when installed.
+    static void installQtTranslations();
 };

@@ -25,6 +25,14 @@ constexpr int kDeviceChannels = 2;
 // busy desktop keeps up. Clip joins do not depend on it: the next clip
 // follows in the same buffer.
 constexpr Uint16 kDeviceFrames = 480;
+// The benchmark tries other buffer sizes through VANTOLI_AUDIO_FRAMES.
+Uint16 deviceFrames()
+{
+    bool ok = false;
+    const int frames = qEnvironmentVariableIntValue("VANTOLI_AUDIO_FRAMES", &ok);
+    return ok && frames >= 64 && frames <= 16384 ? static_cast<Uint16>(frames) : kDeviceFrames;
+}
+
 // How often an open device is checked for having gone away.
 constexpr std::chrono::milliseconds kLossCheck{200};
 // A device that would not open is tried again by a play this much later.
@@ -292,7 +300,7 @@ void SoundChannel::runDevice()
     want.freq = kDeviceRate;
     want.format = AUDIO_S16SYS;
     want.channels = kDeviceChannels;
-    want.samples = kDeviceFrames;
+    want.samples = deviceFrames();
     want.callback = &SoundChannel::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -315,6 +323,8 @@ void SoundChannel::runDevice()
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    qCDebug(lcVoice, "device open: %s, %d Hz, %d channels, %d frames", SDL_GetCurrentAudioDriver(), have.freq,
+            int(have.channels), int(have.samples));
     open_ = true;
     failedOnce_ = false;
     outageReported_ = false;
@@ -335,6 +345,7 @@ void SoundChannel::runDevice()
         const bool lost = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
         lock.lock();
         if (lost) {
+            qCDebug(lcVoice, "device lost: %s", SDL_GetError());
             open_ = false;
             break;
         }

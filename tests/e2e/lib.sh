@@ -11,6 +11,9 @@ TITLE='Vantoli语音定时器'
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # Waited for: an X server still on its way out removes its socket, which
+  # may by then belong to the next run's server of the same number.
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -18,17 +21,23 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A display of its own: Xvfb picks a free number itself and writes it out,
-# so that runs side by side never share one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+# so that runs side by side never share one. No reset when the last client
+# leaves: a reset turns the next clients away while it lasts.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
+# The number is whole once its line has ended.
+for _ in $(seq 200); do [ "$(wc -l < "$WORK/display")" -ge 1 ] && break; sleep 0.1; done
+[ "$(wc -l < "$WORK/display")" -ge 1 ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$WORK/display")"
+# Answering before the window manager comes, which would give up at once.
+for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer: $(cat "$WORK/xvfb.log")"
 
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 pids+=($!)
 # A window mapped before the manager is up can stay unmapped.
 for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || fail "no window manager on $DISPLAY: $(cat "$WORK/openbox.log")"
 
 # A browser that only writes down what it was asked to open.
 mkdir -p "$WORK/bin"

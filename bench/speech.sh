@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Speech through real sound servers: a looping countdown from 5 (one count a
+# second) recorded from a null sink's monitor, each utterance compared with
+# its clip sample by sample. Prints a row per device buffer size x path x
+# load: utterances, how many were damaged (a dropout, or not heard whole),
+# and the spacing of the counts by the recorder's clock.
+#   bench/speech.sh [SECONDS]     (FRAMES="480 1024 2048 4096" PATHS=... LOADS="idle busy")
+# Paths: pipewire-pulse (SDL's pulseaudio backend on PipeWire), pipewire
+# (SDL's own PipeWire backend), pulseaudio (the PulseAudio daemon).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH=${1:-60}
+FRAMES=${FRAMES:-"480 1024 2048 4096"}
+PATHS=${PATHS:-"pipewire-pulse pipewire pulseaudio"}
+LOADS=${LOADS:-"idle busy"}
+
+if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
+  tools/install-deps.sh test
+  dpkg-query -W -f='${Status}' pulseaudio 2>/dev/null | grep -q 'ok installed' || {
+    sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends pulseaudio >/dev/null
+  }
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$(nproc)" --target vantoli-timer capture_clips >/dev/null
+  export VANTOLI_E2E_DBUS=1 VANTOLI_EXE=$PWD/build/vantoli-timer CAPTURE_CLIPS=$PWD/build/tests/capture_clips
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+E2E_OUT=$(mktemp -d)
+source tests/e2e/lib.sh
+source tests/e2e/soundserver.sh
+
+start_pulseaudio() {
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
+    --load="module-native-protocol-unix" --load="module-null-sink sink_name=e2e rate=48000 channels=2" \
+    --load="module-always-sink" >>"$WORK/server.log" 2>&1 &
+  server_pids=($!)
+  pids+=($!)
+  local end=$(( $(date +%s) + 20 ))
+  until pactl info >/dev/null 2>&1 || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
+  pactl set-default-sink e2e || fail "no null sink"
+}
+
+echo "| buffer (frames) | path | load | utterances | damaged | spacing min–max (ms) |"
+echo "|---|---|---|---|---|---|"
+for path in $PATHS; do
+  for frames in $FRAMES; do
+    for load in $LOADS; do
+      if [ "$path" = pulseaudio ]; then start_pulseaudio; driver=pulseaudio; else start_server; driver=${path%-pulse}; fi
+      [ "$path" = pipewire-pulse ] && driver=pulseaudio
+      busy=()
+      if [ "$load" = busy ]; then
+        for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
+      fi
+      log=$WORK/timer.log
+      SDL_AUDIODRIVER=$driver VANTOLI_AUDIO_FRAMES=$frames QT_LOGGING_RULES="vantoli.voice.debug=true" \
+        "$VANTOLI_EXE" 2>"$log" &
+      pid=$!
+      wid=$(wait_window) || fail "no window"
+      wait_painted "$wid" || fail "the window was never painted"
+      # Loop: ticks the loop box (the third check box of the first page).
+      eval "$(xdotool getwindowgeometry --shell "$wid")"
+      xdotool mousemove $((X + 44)) $((Y + 212)) click 1
+      rec=$WORK/rec.raw
+      start_recorder "$rec"
+      start_countdown "$wid" 5
+      sleep "$SECONDS_EACH"
+      # Stopped by its button, and the last count let out before the recorder stops.
+      xdotool mousemove $((X + 179)) $((Y + 211)) click 1
+      sleep 1.5
+      stop_recorder
+      kill "$pid"; wait "$pid" 2>/dev/null || true
+      [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
+      utterances=$(grep -c 'began at' "$log" || true)
+      heard=$("$CAPTURE_CLIPS" "$rec")
+      whole=$(echo "$heard" | grep -c . || true)
+      spacing=$(echo "$heard" | awk 'NR > 1 { d = $2 - prev; if (min == "" || d < min) min = d; if (d > max) max = d } { prev = $2 } END { print min "–" max }')
+      echo "| $frames | $path | $load | $utterances | $((utterances - whole)) | $spacing |"
+      stop_server
+    done
+  done
+done
