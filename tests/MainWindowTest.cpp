@@ -220,17 +220,23 @@ TEST_F(MainWindowTest, LinksAndTheCloseOpenTheMakersPageOnceEach)
     EXPECT_EQ(TForm1::makerPage().host(), "www.example.com") << "a reserved example domain";
 }
 
-TEST(MainWindow, NoTrayHostMeansNoTrayIcon)
+// With no tray host (as here) the icon waits for one, and a system minimise
+// leaves the window on the taskbar: nothing could bring it back.
+TEST(MainWindow, NoTrayHostKeepsTheWindowReachable)
 {
+    ASSERT_FALSE(TForm1::trayHostPresent());
     TForm1 window;
-    EXPECT_EQ(window.trycn1 == nullptr, !QSystemTrayIcon::isSystemTrayAvailable());
+    window.show();
+    ASSERT_NE(window.trycn1, nullptr);
+    EXPECT_TRUE(window.trycn1->isVisible());
+    window.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST(MainWindow, TrayIcon)
 {
-    TForm1::setTrayForced(true);
     TForm1 window;
-    TForm1::setTrayForced(false);
     window.show();
     ASSERT_NE(window.trycn1, nullptr);
     EXPECT_TRUE(window.trycn1->isVisible());
@@ -252,7 +258,6 @@ TEST(MainWindow, SystemMinimiseHidesToTheTray)
 {
     TForm1::setTrayForced(true);
     TForm1 window;
-    TForm1::setTrayForced(false);
     TNeoForm::setApplicationMainWindow(&window);
     window.show();
     window.setWindowState(Qt::WindowMinimized);
@@ -267,6 +272,7 @@ TEST(MainWindow, SystemMinimiseHidesToTheTray)
     window.trayActivated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window.isMinimized());
     TNeoForm::setApplicationMainWindow(nullptr);
+    TForm1::setTrayForced(false);
 }
 
 TEST(MainWindow, TypedHelpTextIsGoneAtTheNextStart)

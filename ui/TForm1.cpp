@@ -135,16 +135,16 @@ QIcon TForm1::mainIcon() { return QIcon(QPixmap(QStringLiteral(":/icon/icon.bmp"
 
 void TForm1::createTrayIcon()
 {
-    // Many Linux desktops have no tray host; the timer then runs without one.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && !trayForced)
-        return;
+    // Made whether or not a tray host is there now: Qt puts the icon into a
+    // host that comes later (a panel that starts after the timer, a host
+    // restarted).
     trycn1 = new QSystemTrayIcon(mainIcon(), this);
     trycn1->setToolTip(TimerApplication::title());
     connect(trycn1, &QSystemTrayIcon::activated, this, &TForm1::trayActivated);
     trycn1->show();
-    if (!trycn1->isVisible())
-        throw Exception(QStringLiteral("Cannot Create System Shell Notification Icon"));
 }
+
+bool TForm1::trayHostPresent() { return trayForced || QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void TForm1::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
@@ -195,9 +195,9 @@ void TForm1::changeEvent(QEvent* event)
 {
     TNeoForm::changeEvent(event);
     // A minimise from the taskbar or the window manager leaves only the tray
-    // icon; the frame's own button keeps the taskbar entry. Without a tray the
-    // window stays reachable on the taskbar.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && !frameMinimizing_ && trycn1 != nullptr)
+    // icon; the frame's own button keeps the taskbar entry. Without a tray
+    // host at that moment the window stays reachable on the taskbar.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !frameMinimizing_ && trayHostPresent())
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();

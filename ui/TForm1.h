@@ -26,7 +26,7 @@ public:
     Timer tmrHour{60000};
     Timer tmrMin{60000};
 
-    // The tray icon; null where the desktop has no tray at all.
+    // The tray icon, shown by whichever tray host there is or comes.
     QSystemTrayIcon* trycn1 = nullptr;
 
     std::int32_t secCount = 0;
@@ -51,8 +51,10 @@ public:
     static void setClipResources(const ResourceSet* resources);
     static void setAnnouncer(Announcer* announcer);
     static std::function<void(TForm1&)> beforeFormCreate;
-    // Tests: make the tray icon even where no tray is known.
+    // Tests: count a tray host as present where none is known.
     static void setTrayForced(bool forced);
+    // A tray host is there now to bring a hidden window back.
+    static bool trayHostPresent();
 
     // Closes as the close button does, but without opening the maker's page:
     // the session is ending.

@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
-# With a tray host: a minimise from the window manager leaves only the tray
-# icon, a left click on it brings the window back, and a close opens the
-# maker's page once and ends with 0. Takes a picture of both pages.
+# The tray host comes after the timer, as a panel that starts late at login
+# does. Before it, a minimise from the window manager leaves the window on
+# the taskbar (iconic). Once the host is there it gets the icon, a minimise
+# leaves only the icon, and a left click on it brings the window back. A
+# close opens the maker's page once and ends with 0. Takes a picture of
+# both pages.
 source "$(dirname "$0")/lib.sh"
-
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
-pids+=($!)
-timeout 10 xdotool search --sync --onlyvisible --class trayer >/dev/null || fail "no tray host"
 
 SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" &
 pid=$!
 wid=$(wait_window) || fail "no window"
+wait_painted "$wid" || fail "the window was never painted"
+
+# No tray host yet: minimised, not hidden.
+xdotool windowminimize "$wid"
+for _ in $(seq 200); do xprop -id "$wid" WM_STATE 2>/dev/null | grep -q Iconic && break; sleep 0.1; done
+xprop -id "$wid" WM_STATE | grep -q Iconic || fail "without a tray the minimised window is not on the taskbar"
+wmctrl -i -a "$wid"
+wid=$(wait_window) || fail "the window did not come back from the taskbar"
+
+# The host comes now, and gets the icon.
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+pids+=($!)
 icon=""
 for _ in $(seq 200); do icon=$(tray_icon "$pid") && break; sleep 0.1; done
-[ -n "$icon" ] || fail "no tray icon"
+[ -n "$icon" ] || fail "the tray host that came later got no icon"
 wait_painted "$wid" || fail "the window was never painted"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 import -window root -crop "471x321+$X+$Y" "$E2E_OUT/page1.png"
