@@ -7,6 +7,9 @@ int main(int argc, char** argv)
     // Listing the tests at build time also needs a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On a failure, the voice log shows what the device did.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "vantoli.voice.debug=true");
     ::testing::InitGoogleTest(&argc, argv);
     TimerApplication app(argc, argv);
     return RUN_ALL_TESTS();
