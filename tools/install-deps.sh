@@ -9,7 +9,8 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libsdl2-de
 run_pkgs=(qt6-wayland qt6-translations-l10n)
 test_pkgs=(libgtest-dev xvfb xauth xdotool openbox wmctrl trayer faketime imagemagick x11-utils
            clang libclang-rt-14-dev dpkg-dev
-           pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio-utils dbus-bin dbus-daemon)
+           pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio-utils dbus-bin dbus-daemon
+           lintian desktop-file-utils appstream)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")

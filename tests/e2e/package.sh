@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the .deb, unpacks it into a scratch root and starts the program
-# installed there: the executable, the desktop entry and the icon under /usr.
+# Builds the .deb, checks it (lintian without errors, the desktop entry and
+# the metainfo valid), unpacks it into a scratch root and starts the program
+# installed there.
 source "$(dirname "$0")/lib.sh"
 : "${BUILD_DIR:?}"
 
@@ -16,6 +17,17 @@ for f in usr/bin/vantoli-timer usr/share/applications/vantoli-timer.desktop \
 done
 grep -q '^Exec=vantoli-timer$' "$root/usr/share/applications/vantoli-timer.desktop" || fail "desktop entry"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "no Qt dependency recorded"
+for f in usr/share/doc/vantoli-timer/copyright usr/share/doc/vantoli-timer/changelog.gz \
+         usr/share/man/man1/vantoli-timer.1.gz usr/share/metainfo/vantoli-timer.metainfo.xml; do
+  [ -f "$root/$f" ] || fail "the package lacks /$f"
+done
+desktop-file-validate "$root/usr/share/applications/vantoli-timer.desktop" || fail "desktop entry does not validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/vantoli-timer.metainfo.xml" >/dev/null \
+  || fail "metainfo does not validate: $(appstreamcli validate --no-net "$root/usr/share/metainfo/vantoli-timer.metainfo.xml")"
+# lintian: no errors (warnings are shown).
+lint=$(lintian --allow-root "$deb" 2>&1 || true)
+echo "$lint"
+echo "$lint" | grep -q '^E:' && fail "lintian reports errors"
 
 SDL_AUDIODRIVER=dummy "$root/usr/bin/vantoli-timer" &
 pid=$!
