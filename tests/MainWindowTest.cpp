@@ -1,4 +1,5 @@
 #include "TForm1.h"
+#include "TimerApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 namespace {
@@ -338,4 +341,35 @@ TEST(MainWindow, DarkDesktopPaletteKeepsDarkOnLight)
         EXPECT_EQ(window.lblTick->palette().color(QPalette::WindowText), QColor(Qt::red)) << "the layout's own colours stay";
     }
     QApplication::setPalette(before);
+}
+
+// The texts come from the program's own Song face, whatever is installed.
+TEST(MainWindow, EmbeddedFaceRendersTheWindow)
+{
+    TForm1 window;
+    for (QWidget* w : {static_cast<QWidget*>(window.lbl5), static_cast<QWidget*>(window.lblTick),
+                       static_cast<QWidget*>(window.mmoHelp), static_cast<QWidget*>(window.btnStart)})
+        EXPECT_EQ(QFontInfo(w->font()).family(), TimerApplication::embeddedFamily()) << w->objectName().toStdString();
+}
+
+// All twelve lines of the help memo lie inside it: it has no scroll bar.
+TEST(MainWindow, HelpMemoShowsEveryLine)
+{
+    TForm1 window;
+    window.show();
+    window.pgc1->setCurrentIndex(1);
+    QPlainTextEdit* memo = window.mmoHelp;
+    const QRect area = memo->viewport()->rect();
+    QTextCursor cursor(memo->document());
+    int lines = 0;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            cursor.setPosition(block.position() + block.layout()->lineAt(i).textStart());
+            const QRect line = memo->cursorRect(cursor);
+            EXPECT_TRUE(area.contains(line)) << "line " << lines + 1 << " at y " << line.y() << "-" << line.bottom()
+                                             << ", viewport height " << area.height();
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 12) << "every line laid out, none wrapped";
 }

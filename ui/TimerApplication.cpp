@@ -39,12 +39,32 @@ void TimerApplication::installQtTranslations()
 
 QString TimerApplication::title() { return QStringLiteral("Vantoli语音定时器"); }
 
+QString TimerApplication::embeddedFamily() { return QStringLiteral("Vantoli Song"); }
+
 void TimerApplication::installFontSubstitutes()
 {
+    // The program's own Song face first: every text it shows renders the same
+    // on any machine, CJK fonts installed or not, and a small face costs far
+    // less memory than a whole CJK one. Characters it lacks (typed into the
+    // memo) fall back to the system's fonts.
+    static const bool registered = [] {
+        bool ok = true;
+        for (const char* file : {":/fonts/VantoliSong-Regular.otf", ":/fonts/VantoliSong-Bold.otf"})
+            ok = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 && ok;
+        return ok;
+    }();
+    Q_UNUSED(registered);
     QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                               {embeddedFamily(), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
                                 QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei"),
                                 QStringLiteral("Droid Sans Fallback")});
+    // Menus and boxes use the application's font: Chinese there too. The
+    // hinting is the program's own as well, so that the glyphs come out the
+    // same under any font configuration.
+    QFont font = QApplication::font();
+    font.setFamilies({font.family(), embeddedFamily()});
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    QApplication::setFont(font);
 }
 
 bool TimerApplication::notify(QObject* receiver, QEvent* event)

@@ -12,8 +12,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     static QString title();
-    // Maps the layouts' "宋体" to an installed Song-style CJK face.
+    // Maps the layouts' "宋体" to the embedded Song-style face, then to
+    // installed CJK faces.
     static void installFontSubstitutes();
+    static QString embeddedFamily();
     // Qt's stock texts from its Simplified Chinese translation, when installed.
     static void installQtTranslations();
 };
