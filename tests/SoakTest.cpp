@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
@@ -157,9 +158,12 @@ TEST(Soak, ADayOfChimesAndLoopingCountdowns)
     EXPECT_EQ(histogram(speaker.take(speaker.minutes)), expectedMinutes);
 
     EXPECT_EQ(WorkerThread::liveCount(), 0);
-    for (int i = 0; i < 100 && statusField("Threads:") > threadsBefore; ++i)
+    // Ended threads may take a moment to leave the kernel's count; one that
+    // was still leaving before the day may be gone too.
+    QDeadlineTimer deadline(20000);
+    while (statusField("Threads:") > threadsBefore && !deadline.hasExpired())
         QTest::qWait(10);
-    EXPECT_EQ(statusField("Threads:"), threadsBefore);
+    EXPECT_LE(statusField("Threads:"), threadsBefore);
     EXPECT_LT(statusField("VmRSS:") - rssBefore, 4096) << "kB grown over a day";
 
     Timer::setTimeScale(1.0);

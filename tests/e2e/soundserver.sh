@@ -10,15 +10,18 @@ recorder_pid=""
 start_server() {
   pipewire >>"$WORK/server.log" 2>&1 &
   server_pids=($!)
-  local end=$(( $(date +%s) + 20 ))
-  until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
+  # Its clients come once it answers: one that comes earlier gives up.
+  local end=$(( $(date +%s) + 30 ))
+  until pw-cli info 0 >/dev/null 2>&1 || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
+  pw-cli info 0 >/dev/null 2>&1 || fail "pipewire did not start: $(tail -n 20 "$WORK/server.log")"
+  end=$(( $(date +%s) + 30 ))
   wireplumber >>"$WORK/server.log" 2>&1 &
   server_pids+=($!)
   pipewire-pulse >>"$WORK/server.log" 2>&1 &
   server_pids+=($!)
   pids+=("${server_pids[@]}")
   until pactl info >/dev/null 2>&1 || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
-  pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+  pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -n 20 "$WORK/server.log")"
   pactl load-module module-null-sink sink_name=e2e rate=48000 channels=2 >/dev/null || fail "no null sink"
   pactl set-default-sink e2e || fail "could not make the null sink the default"
 }
