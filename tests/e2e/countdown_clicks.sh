@@ -12,7 +12,7 @@ log=$WORK/voice.log
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$capture QT_LOGGING_RULES="vantoli.voice.debug=true" \
   "$VANTOLI_EXE" 2>"$log" &
 pid=$!
-wid=$(wait_window) || fail "no window"
+wid=$(wait_window) || fail "no window; the timer said: $(tail -n 5 "$log")"
 wait_painted "$wid" || fail "the window was never painted"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove $((X + 5)) $((Y + 300))

@@ -59,13 +59,20 @@ main_window() {
   return 1
 }
 
-# Waits for the main window to be mapped; prints its id.
+# Waits for the main window to be mapped; prints its id. When it does not
+# come, says what there is instead.
 wait_window() {
   local end=$(( $(date +%s) + ${1:-20} ))
   while [ "$(date +%s)" -le "$end" ]; do
     main_window && return 0
     sleep 0.1
   done
+  {
+    echo "no main window on $DISPLAY; timer processes: $(pgrep -a vantoli-timer | tr '\n' ' ')"
+    for w in $(xdotool search --name "$TITLE" 2>/dev/null); do
+      echo "window $w: $(xdotool getwindowgeometry "$w" 2>&1 | tr '\n' ' ') $(xprop -id "$w" WM_STATE 2>&1 | tr '\n' ' ')"
+    done
+  } >&2
   return 1
 }
 
