@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <mutex>
+
 TimerApplication::TimerApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     // The windows' fixed light palette reaches the controls under their
@@ -47,13 +49,11 @@ void TimerApplication::installFontSubstitutes()
     // on any machine, CJK fonts installed or not, and a small face costs far
     // less memory than a whole CJK one. Characters it lacks (typed into the
     // memo) fall back to the system's fonts.
-    static const bool registered = [] {
-        bool ok = true;
+    static std::once_flag registered;
+    std::call_once(registered, [] {
         for (const char* file : {":/fonts/VantoliSong-Regular.otf", ":/fonts/VantoliSong-Bold.otf"})
-            ok = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 && ok;
-        return ok;
-    }();
-    Q_UNUSED(registered);
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    });
     QFont::insertSubstitutions(QStringLiteral("宋体"),
                                {embeddedFamily(), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
                                 QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei"),
