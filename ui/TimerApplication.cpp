@@ -8,10 +8,23 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
+#include <cstring>
 #include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <langinfo.h>
+#endif
 
 TimerApplication::TimerApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+#ifdef Q_OS_UNIX
+    // The title also reaches window managers and tools through the locale's
+    // encoding (WM_NAME); under a C locale the Chinese would arrive garbled,
+    // so characters are UTF-8 whatever the locale says.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
     // The windows' fixed light palette reaches the controls under their
     // style sheets too, instead of the desktop's (maybe dark) one.
     setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);

@@ -4,26 +4,8 @@
 # desktop with the system's CJK fonts.
 source "$(dirname "$0")/lib.sh"
 
-pages() { # prefix: pictures of both pages as $WORK/prefix-1.png, -2.png
-  SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" &
-  local pid=$! wid X Y
-  wid=$(wait_window) || fail "$1: no window"
-  wait_painted "$wid" || fail "$1: the window was never painted"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool mousemove $((X + 5)) $((Y + 300))
-  import -window root -crop "471x321+$X+$Y" "$WORK/$1-1.png"
-  xdotool mousemove $((X + 160)) $((Y + 54)) click 1 mousemove $((X + 5)) $((Y + 300))
-  for _ in $(seq 200); do
-    import -window root -crop "471x321+$X+$Y" "$WORK/$1-2.png"
-    [ "$(compare -metric AE "$WORK/$1-1.png" "$WORK/$1-2.png" null: 2>&1 || true)" -gt 10000 ] && break
-    sleep 0.1
-  done
-  wmctrl -c "$TITLE"
-  expect_exit_zero "$pid"
-}
-
 fc-list :lang=zh | grep -q . || fail "this desktop has no CJK font to compare with"
-pages desktop
+page_pictures desktop "$VANTOLI_EXE"
 
 # No font directory at all.
 cat > "$WORK/fonts.conf" <<CONF
@@ -33,7 +15,7 @@ cat > "$WORK/fonts.conf" <<CONF
 CONF
 mkdir -p "$WORK/no-fonts"
 [ -z "$(FONTCONFIG_FILE=$WORK/fonts.conf fc-list)" ] || fail "the bare configuration still lists fonts"
-FONTCONFIG_FILE=$WORK/fonts.conf pages bare
+FONTCONFIG_FILE=$WORK/fonts.conf page_pictures bare "$VANTOLI_EXE"
 
 for page in 1 2; do
   diff=$(compare -metric AE "$WORK/desktop-$page.png" "$WORK/bare-$page.png" null: 2>&1 || true)

@@ -14,7 +14,7 @@ cleanup() {
   # Waited for: an X server still on its way out removes its socket, which
   # may by then belong to the next run's server of the same number.
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$WORK"
+  rm -rf --one-file-system "$WORK"
 }
 trap cleanup EXIT
 
@@ -137,3 +137,25 @@ expect_exit_zero() {
 }
 
 opened_count() { [ -f "$WORK/opened" ] && wc -l < "$WORK/opened" || echo 0; }
+
+# Starts the timer with a command, takes both pages as $WORK/PREFIX-1.png and
+# -2.png (the mouse away from the controls), and closes it with exit code 0.
+page_pictures() { # prefix, command...
+  local prefix=$1; shift
+  SDL_AUDIODRIVER=dummy "$@" &
+  local pid=$! wid X Y
+  wid=$(wait_window) || fail "$prefix: no window"
+  wait_painted "$wid" || fail "$prefix: the window was never painted"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove $((X + 5)) $((Y + 300))
+  import -window root -crop "471x321+$X+$Y" "$WORK/$prefix-1.png"
+  xdotool mousemove $((X + 160)) $((Y + 54)) click 1 mousemove $((X + 5)) $((Y + 300))
+  for _ in $(seq 200); do
+    import -window root -crop "471x321+$X+$Y" "$WORK/$prefix-2.png"
+    [ "$(compare -metric AE "$WORK/$prefix-1.png" "$WORK/$prefix-2.png" null: 2>&1 || true)" -gt 10000 ] && break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null || fail "$prefix: the timer did not stay up"
+  wmctrl -c "$TITLE"
+  expect_exit_zero "$pid"
+}

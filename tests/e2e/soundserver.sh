@@ -2,8 +2,9 @@
 # sink as the default output, its monitor recorded with parec. Sourced by an
 # end-to-end script after lib.sh, inside its own D-Bus session.
 export XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# pulse/ made beforehand: a client polling for the server makes it too, and
+# pipewire-pulse gives up when it appears between its own check and mkdir.
+mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_RUNTIME_DIR/pulse"
 server_pids=()
 recorder_pid=""
 

@@ -4,8 +4,9 @@
 source "$(dirname "$0")/lib.sh"
 
 # The program has no options, and Qt's are not offered either: a window
-# title of its own, a bogus platform or a style sheet would show here.
-SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" --ignored-argument -qwindowtitle other -platform bogus \
+# title of its own, a bogus platform or a style sheet would show here. A C
+# locale (a minimal system) must not garble the title older tools read.
+LANG= LANGUAGE= LC_ALL=C SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" --ignored-argument -qwindowtitle other -platform bogus \
   -stylesheet "$WORK/none.qss" -reverse &
 pid=$!
 wid=$(wait_window) || fail "no window"
@@ -13,6 +14,8 @@ wid=$(wait_window) || fail "no window"
 # Painted: start-up, with the hidden frame window, is over.
 wait_painted "$wid" || fail "the window was never painted"
 screenshot window.png
+wm_name=$(LC_ALL=C.UTF-8 xprop -id "$wid" WM_NAME)
+[ "${wm_name#*) = }" = "\"$TITLE\"" ] || fail "the title as older tools read it: $wm_name"
 visible=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
 [ "$visible" -eq 1 ] || fail "$visible visible windows; the hidden frame window must stay hidden"
 # No maximise button: the window manager can neither maximise nor resize it.
