@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <SDL.h>
+#include "SdlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -64,13 +64,16 @@ std::vector<std::int16_t> convertedClip(const ClipImage& clip)
     const auto wave = voice::parseWave(clip.data, clip.size);
     if (!wave)
         return {};
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16LSB, Uint8(wave->channels), wave->rate,
-                                                 AUDIO_S16SYS, 2, kCaptureRate);
-    SDL_AudioStreamPut(stream, wave->samples, int(wave->bytes));
-    SDL_AudioStreamFlush(stream);
-    std::vector<std::int16_t> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / 2);
-    SDL_AudioStreamGet(stream, out.data(), int(out.size() * 2));
-    SDL_FreeAudioStream(stream);
+    const voice::SdlApi* sdl = voice::sdl();
+    if (sdl == nullptr)
+        return {};
+    SDL_AudioStream* stream = sdl->NewAudioStream(AUDIO_S16LSB, Uint8(wave->channels), wave->rate,
+                                                  AUDIO_S16SYS, 2, kCaptureRate);
+    sdl->AudioStreamPut(stream, wave->samples, int(wave->bytes));
+    sdl->AudioStreamFlush(stream);
+    std::vector<std::int16_t> out(static_cast<std::size_t>(sdl->AudioStreamAvailable(stream)) / 2);
+    sdl->AudioStreamGet(stream, out.data(), int(out.size() * 2));
+    sdl->FreeAudioStream(stream);
     return out;
 }
 

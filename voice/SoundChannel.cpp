@@ -1,5 +1,6 @@
 #include "SoundChannel.h"
 
+#include "SdlLibrary.h"
 #include "Wave.h"
 
 #include <algorithm>
@@ -157,14 +158,14 @@ bool SoundChannel::convert(const std::uint8_t* samples, std::size_t bytes, int r
     SDL_AudioStream* stream = streamFor(rate, channels, deviceRate, deviceChannels);
     if (stream == nullptr)
         return false;
-    SDL_AudioStreamClear(stream);
+    sdl()->AudioStreamClear(stream);
     // All at once: SDL resamples as the data goes in, and one piece gives the
     // same samples on every play.
-    if (SDL_AudioStreamPut(stream, samples, static_cast<int>(bytes)) != 0 || SDL_AudioStreamFlush(stream) != 0)
+    if (sdl()->AudioStreamPut(stream, samples, static_cast<int>(bytes)) != 0 || sdl()->AudioStreamFlush(stream) != 0)
         return false;
-    const int available = SDL_AudioStreamAvailable(stream);
+    const int available = sdl()->AudioStreamAvailable(stream);
     spare_.resize(static_cast<std::size_t>(std::max(0, available)));
-    const int got = SDL_AudioStreamGet(stream, spare_.data(), available);
+    const int got = sdl()->AudioStreamGet(stream, spare_.data(), available);
     spare_.resize(static_cast<std::size_t>(std::max(0, got)));
     return got >= 0;
 }
@@ -207,7 +208,7 @@ void SoundChannel::shutdown()
         thread = std::exchange(deviceThread_, nullptr);
     }
     if (thread != nullptr)
-        SDL_WaitThread(thread, nullptr);
+        sdl()->WaitThread(thread, nullptr);
 }
 
 void SoundChannel::reopen()
@@ -258,17 +259,26 @@ bool SoundChannel::ensureOpen()
         return true;
     if (failedOnce_ && Clock::now() - failedAt_ < kRetryAfter)
         return false;
+    if (sdl() == nullptr) {
+        // No SDL on this machine: silence, said once.
+        if (!outageReported_)
+            qCWarning(lcVoice, "no sound device, speaking in silence (%s)", sdlLoadError());
+        outageReported_ = true;
+        failedOnce_ = true;
+        failedAt_ = Clock::now();
+        return false;
+    }
     // open_ is false: an earlier device thread has closed its device and is
     // ending, or never opened one.
     if (deviceThread_ != nullptr) {
         lock.unlock();
-        SDL_WaitThread(std::exchange(deviceThread_, nullptr), nullptr);
+        sdl()->WaitThread(std::exchange(deviceThread_, nullptr), nullptr);
         lock.lock();
     }
     opening_ = true;
     stopDevice_ = false;
     lock.unlock();
-    deviceThread_ = SDL_CreateThread(&SoundChannel::deviceMain, "vantoli-audio", this);
+    deviceThread_ = sdl()->CreateThread(&SoundChannel::deviceMain, "vantoli-audio", this);
     lock.lock();
     if (deviceThread_ == nullptr) {
         opening_ = false;
@@ -291,11 +301,11 @@ bool SoundChannel::idleExpired() const { return !active_ && Clock::now() >= last
 void SoundChannel::runDevice()
 {
     quietAlsa();
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vantoli");
+    sdl()->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vantoli");
     // SIGINT and SIGTERM stay the program's: SDL would turn them into quit
     // events that nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const bool initialised = sdl()->InitSubSystem(SDL_INIT_AUDIO) == 0;
     SDL_AudioSpec want{};
     want.freq = kDeviceRate;
     want.format = AUDIO_S16SYS;
@@ -304,26 +314,26 @@ void SoundChannel::runDevice()
     want.callback = &SoundChannel::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = initialised ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
+    const SDL_AudioDeviceID device = initialised ? sdl()->OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
 
     std::unique_lock lock(m_);
     opening_ = false;
     if (device == 0) {
         if (!outageReported_) {
             // One line an outage; every later play tries again in silence.
-            qCWarning(lcVoice, "no sound device, speaking in silence until one is found (%s)", SDL_GetError());
+            qCWarning(lcVoice, "no sound device, speaking in silence until one is found (%s)", sdl()->GetError());
             outageReported_ = true;
         }
-        qCDebug(lcVoice, "no sound device: %s", SDL_GetError());
+        qCDebug(lcVoice, "no sound device: %s", sdl()->GetError());
         failedOnce_ = true;
         failedAt_ = Clock::now();
         cv_.notify_all();
         lock.unlock();
         if (initialised)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl()->QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    qCDebug(lcVoice, "device open: %s, %d Hz, %d channels, %d frames", SDL_GetCurrentAudioDriver(), have.freq,
+    qCDebug(lcVoice, "device open: %s, %d Hz, %d channels, %d frames", sdl()->GetCurrentAudioDriver(), have.freq,
             int(have.channels), int(have.samples));
     open_ = true;
     failedOnce_ = false;
@@ -334,7 +344,7 @@ void SoundChannel::runDevice()
     lastSound_ = Clock::now();
     cv_.notify_all();
     lock.unlock();
-    SDL_PauseAudioDevice(device, 0);
+    sdl()->PauseAudioDevice(device, 0);
 
     lock.lock();
     while (!stopDevice_) {
@@ -342,10 +352,10 @@ void SoundChannel::runDevice()
         // calling back, and every play would wait for ever. Close it, let
         // the players go, and the next play opens whatever is there then.
         lock.unlock();
-        const bool lost = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+        const bool lost = sdl()->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
         lock.lock();
         if (lost) {
-            qCDebug(lcVoice, "device lost: %s", SDL_GetError());
+            qCDebug(lcVoice, "device lost: %s", sdl()->GetError());
             open_ = false;
             break;
         }
@@ -369,9 +379,9 @@ void SoundChannel::runDevice()
     cutLocked();
     lock.unlock();
     // Closing joins SDL's audio thread, whose callback takes m_: not held here.
-    SDL_CloseAudioDevice(device);
+    sdl()->CloseAudioDevice(device);
     freeConversions();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl()->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SDL_AudioStream* SoundChannel::streamFor(int rate, int channels, int deviceRate, int deviceChannels)
@@ -382,7 +392,7 @@ SDL_AudioStream* SoundChannel::streamFor(int rate, int channels, int deviceRate,
     }
     for (auto& s : streams_) {
         if (s.stream == nullptr) {
-            s.stream = SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
+            s.stream = sdl()->NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
                                           static_cast<Uint8>(deviceChannels), deviceRate);
             s.rate = rate;
             s.channels = channels;
@@ -397,7 +407,7 @@ void SoundChannel::freeConversions()
     std::lock_guard conversion(convertMutex_);
     for (auto& s : streams_) {
         if (s.stream != nullptr)
-            SDL_FreeAudioStream(s.stream);
+            sdl()->FreeAudioStream(s.stream);
         s = Stream{};
     }
     std::lock_guard lock(m_);

@@ -64,6 +64,8 @@ in_root apt-get install -y -q /tmp/vantoli-timer.deb >>"$WORK/apt.log" 2>&1 \
   || fail "apt-get install ./the.deb: $(tail -n 20 "$WORK/apt.log")"
 echo "installed in $(( $(date +%s) - start )) s: $(grep -c '^Setting up' "$WORK/apt.log") packages"
 cp -n "$root/var/cache/apt/archives/"*.deb "$cache/archives/" 2>/dev/null || true
+# SDL is loaded at the first clip, so only the package's word brings it.
+in_root sh -c 'ldconfig -p | grep -q libSDL2-2.0.so.0' || fail "the install brought no SDL for the voice"
 # The point of the exercise: nothing brought a CJK font.
 [ -z "$(in_root fc-list :lang=zh 2>/dev/null)" ] || fail "the package pulled in a CJK font: $(in_root fc-list :lang=zh | head -n 3)"
 

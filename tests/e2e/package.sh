@@ -17,6 +17,7 @@ for f in usr/bin/vantoli-timer usr/share/applications/vantoli-timer.desktop \
 done
 grep -q '^Exec=vantoli-timer$' "$root/usr/share/applications/vantoli-timer.desktop" || fail "desktop entry"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "no Qt dependency recorded"
+dpkg-deb -f "$deb" Depends | grep -q libsdl2-2.0-0 || fail "no SDL dependency recorded (it is loaded, not linked)"
 for f in usr/share/doc/vantoli-timer/copyright usr/share/doc/vantoli-timer/changelog.gz usr/share/doc/vantoli-timer/OFL.txt \
          usr/share/man/man1/vantoli-timer.1.gz usr/share/metainfo/vantoli-timer.metainfo.xml; do
   [ -f "$root/$f" ] || fail "the package lacks /$f"
