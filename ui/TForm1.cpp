@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QCoreApplication>
@@ -133,6 +134,43 @@ QUrl TForm1::makerPage() { return QUrl(QStringLiteral("http://www.example.com/")
 
 QIcon TForm1::mainIcon() { return QIcon(QPixmap(QStringLiteral(":/icon/icon.bmp"))); }
 
+Q_LOGGING_CATEGORY(lcUi, "vantoli.ui", QtWarningMsg)
+
+namespace {
+
+// Qt's xembed tray icon reports a left click on the press; the timer restores
+// on the release, as a click does everywhere else.
+class TrayReleaseFilter : public QObject {
+public:
+    TrayReleaseFilter(QObject* parent, std::function<void()> clicked) : QObject(parent), clicked_(std::move(clicked)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+             type != QEvent::MouseButtonDblClick) ||
+            !watched->isWidgetType() || qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") != 0)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (type == QEvent::MouseButtonRelease) {
+            // A release away from the icon takes the click back.
+            if (static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint()))
+                clicked_();
+        } else {
+            qCDebug(lcUi, "tray icon pressed");
+        }
+        return true;
+    }
+
+private:
+    std::function<void()> clicked_;
+};
+
+} // namespace
+
 void TForm1::createTrayIcon()
 {
     // Made whether or not a tray host is there now: Qt puts the icon into a
@@ -141,6 +179,9 @@ void TForm1::createTrayIcon()
     trycn1 = new QSystemTrayIcon(mainIcon(), this);
     trycn1->setToolTip(TimerApplication::title());
     connect(trycn1, &QSystemTrayIcon::activated, this, &TForm1::trayActivated);
+    // The xembed icon's window is made only when a host takes it, so the
+    // whole application is watched for it.
+    qApp->installEventFilter(new TrayReleaseFilter(this, [this] { restoreFromTray(); }));
     trycn1->show();
 }
 
@@ -148,8 +189,14 @@ bool TForm1::trayHostPresent() { return trayForced || QSystemTrayIcon::isSystemT
 
 void TForm1::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::Trigger)
-        return;
+    // A StatusNotifierItem host sends its activation on its own click.
+    if (reason == QSystemTrayIcon::Trigger)
+        restoreFromTray();
+}
+
+void TForm1::restoreFromTray()
+{
+    qCDebug(lcUi, "restored from the tray");
     showNormal();
     raise();
     activateWindow();

@@ -8,11 +8,16 @@
 #include "Timer.h"
 #include "ui_TForm1.h"
 
+#include <QLoggingCategory>
 #include <QSystemTrayIcon>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+// What the window does with the tray and the desktop, for tests and bug
+// reports (QT_LOGGING_RULES="vantoli.ui.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
 // The main window: the chime, both countdowns, the about page and the phrases
 // that the workers speak.
@@ -81,6 +86,7 @@ protected:
 
 private:
     void createTrayIcon();
+    void restoreFromTray();
     void fitLabels();
 
     bool centred_ = false;

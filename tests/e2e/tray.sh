@@ -2,12 +2,14 @@
 # The tray host comes after the timer, as a panel that starts late at login
 # does. Before it, a minimise from the window manager leaves the window on
 # the taskbar (iconic). Once the host is there it gets the icon, a minimise
-# leaves only the icon, and a left click on it brings the window back. A
+# leaves only the icon, and a left click on it brings the window back on
+# the button's release, not on its press. A
 # close opens the maker's page once and ends with 0. Takes a picture of
 # both pages.
 source "$(dirname "$0")/lib.sh"
 
-SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" &
+log=$WORK/ui.log
+SDL_AUDIODRIVER=dummy QT_LOGGING_RULES="vantoli.ui.debug=true" "$VANTOLI_EXE" 2>"$log" &
 pid=$!
 wid=$(wait_window) || fail "no window"
 wait_painted "$wid" || fail "the window was never painted"
@@ -35,9 +37,15 @@ for _ in $(seq 200); do main_window >/dev/null || break; sleep 0.1; done
 main_window >/dev/null && fail "the window is still shown"
 [ "$(xdotool search --onlyvisible --pid "$pid" | wc -l)" -eq 1 ] || fail "more than the tray icon is left"
 
-# A left click on the icon brings it back.
+# A left click on the icon brings it back: on the release, once the press
+# has been dealt with.
 eval "$(xdotool getwindowgeometry --shell "$icon")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) mousedown 1
+for _ in $(seq 200); do grep -q "tray icon pressed" "$log" && break; sleep 0.1; done
+grep -q "tray icon pressed" "$log" || fail "the press on the tray icon was not seen: $(tail -n 5 "$log")"
+grep -q "restored from the tray" "$log" && fail "restored on the press"
+main_window >/dev/null && fail "the window came back on the press"
+xdotool mouseup 1
 wid=$(wait_window 20) || fail "the window did not come back"
 [ -n "$wid" ] || fail "the window did not come back"
 wait_painted "$wid" || fail "the window was not painted again"
