@@ -10,7 +10,8 @@ run_pkgs=(qt6-wayland qt6-translations-l10n)
 test_pkgs=(libgtest-dev fonts-noto-cjk xvfb xauth xdotool openbox wmctrl trayer faketime imagemagick x11-utils
            clang libclang-rt-14-dev dpkg-dev
            pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio-utils dbus-bin dbus-daemon
-           lintian desktop-file-utils appstream debootstrap)
+           lintian desktop-file-utils appstream debootstrap
+           weston haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")

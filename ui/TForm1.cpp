@@ -197,6 +197,11 @@ void TForm1::trayActivated(QSystemTrayIcon::ActivationReason reason)
 void TForm1::restoreFromTray()
 {
     qCDebug(lcUi, "restored from the tray");
+    // Wayland has no request to un-minimise, and a client is not told that
+    // it was minimised: the window is mapped afresh, which brings it back
+    // whatever the compositor did with it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && isVisible())
+        hide();
     showNormal();
     raise();
     activateWindow();
