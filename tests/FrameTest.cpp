@@ -286,6 +286,8 @@ TEST(Frame, PictureFilesAndTheirLook)
     EXPECT_TRUE(isGrey(pixel(close, 8, 9)) || pixel(close, 8, 9).lightness() > 200) << "with a white cross";
     const QImage minimise = loadPicture(":/frame/Minimize.jpg");
     EXPECT_GT(pixel(minimise, 3, 5).green(), pixel(minimise, 3, 5).red() + 40) << "the minimise square is green";
+    // The main window and the frame window hold one copy of each picture.
+    EXPECT_EQ(loadPicture(":/frame/TopCenter.bmp").constBits(), band.constBits());
 }
 
 TEST(Frame, BrokenJpegIsANullPicture)

@@ -1,9 +1,11 @@
 #include "Picture.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <csetjmp>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include <jpeglib.h>
@@ -59,7 +61,9 @@ QImage decodeJpeg(const QByteArray& file)
     return QImage(rgb.data(), width, height, width * 3, QImage::Format_RGB888).copy();
 }
 
-QImage loadPicture(const QString& path)
+namespace {
+
+QImage decodeFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -68,4 +72,26 @@ QImage loadPicture(const QString& path)
     if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
         return decodeJpeg(bytes);
     return QImage::fromData(bytes, "BMP");
+}
+
+} // namespace
+
+QImage loadPicture(const QString& path)
+{
+    // The executable's own pictures never change, and the main window and the
+    // frame window show the same ones: each is decoded once, and shared.
+    if (!path.startsWith(QLatin1Char(':')))
+        return decodeFile(path);
+    static std::mutex m;
+    static QHash<QString, QImage> decoded;
+    {
+        std::lock_guard lock(m);
+        if (auto it = decoded.constFind(path); it != decoded.constEnd())
+            return *it;
+    }
+    QImage image = decodeFile(path);
+    std::lock_guard lock(m);
+    if (!image.isNull())
+        decoded.insert(path, image);
+    return image;
 }
