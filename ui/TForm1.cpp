@@ -5,6 +5,12 @@
 #include "TimerApplication.h"
 
 #include <QApplication>
+#ifdef VANTOLI_HAS_DBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#endif
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,6 +27,7 @@ namespace {
 
 const ResourceSet* clipResources = nullptr;
 bool trayForced = false;
+bool trayIconMade = false;
 WorkerAnnouncer workerAnnouncer;
 Announcer* announcer = &workerAnnouncer;
 
@@ -173,10 +180,17 @@ private:
 
 void TForm1::createTrayIcon()
 {
+    if (!trayWaitsForHost())
+        makeTrayIcon();
+}
+
+void TForm1::makeTrayIcon()
+{
     // Made whether or not a tray host is there now: Qt puts the icon into a
     // host that comes later (a panel that starts after the timer, a host
     // restarted).
     trycn1 = new QSystemTrayIcon(mainIcon(), this);
+    trayIconMade = true;
     trycn1->setToolTip(TimerApplication::title());
     connect(trycn1, &QSystemTrayIcon::activated, this, &TForm1::trayActivated);
     // The xembed icon's window is made only when a host takes it, so the
@@ -185,7 +199,61 @@ void TForm1::createTrayIcon()
     trycn1->show();
 }
 
-bool TForm1::trayHostPresent() { return trayForced || QSystemTrayIcon::isSystemTrayAvailable(); }
+#ifdef VANTOLI_HAS_DBUS
+namespace {
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+bool statusNotifierHostRegistered()
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    ask << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+} // namespace
+#endif
+
+bool TForm1::trayWaitsForHost()
+{
+#ifdef VANTOLI_HAS_DBUS
+    // On Wayland only a StatusNotifierItem host can show the icon, and Qt
+    // settles its kind of tray when the first icon is made: an icon made
+    // before a host is there (a panel that starts later) would never show.
+    // There the icon waits for a host.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || statusNotifierHostRegistered())
+        return false;
+    qCDebug(lcUi, "tray icon waits for a StatusNotifierItem host");
+    bus.connect(QString(), QStringLiteral("/StatusNotifierWatcher"), kWatcher,
+                QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(trayHostAppeared()));
+    // A watcher that comes later is asked once it is there.
+    auto* watcher = new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &TForm1::trayHostAppeared);
+    return true;
+#else
+    return false;
+#endif
+}
+
+void TForm1::trayHostAppeared()
+{
+#ifdef VANTOLI_HAS_DBUS
+    if (trycn1 != nullptr || !statusNotifierHostRegistered())
+        return;
+    qCDebug(lcUi, "a StatusNotifierItem host came");
+    makeTrayIcon();
+#endif
+}
+
+// Not asked before the icon is made: Qt would settle its kind of tray then.
+bool TForm1::trayHostPresent() { return trayForced || (trayIconMade && QSystemTrayIcon::isSystemTrayAvailable()); }
 
 void TForm1::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {

@@ -84,8 +84,13 @@ protected:
     void changeEvent(QEvent* event) override;
     void minimizeApplication() override;
 
+private slots:
+    void trayHostAppeared();
+
 private:
     void createTrayIcon();
+    void makeTrayIcon();
+    bool trayWaitsForHost();
     void restoreFromTray();
     void fitLabels();
 

@@ -2,9 +2,10 @@
 # Wayland: the timer on weston (its X11 backend, nested in this display, takes
 # xdotool's pointer), its tray icon shown by a StatusNotifierItem host
 # (status-notifier-watcher and gtk-sni-tray-standalone on a private D-Bus
-# session). Minimised by the frame's own button, the window comes back when
-# the icon is clicked: the host sends Activate, and the program maps the
-# window afresh, since xdg-shell has no request to un-minimise.
+# session) that starts after the timer, as a late panel does: it gets the
+# icon. Minimised by the frame's own button, the window comes back when the
+# icon is clicked: the host sends Activate, and the program maps the window
+# afresh, since xdg-shell has no request to un-minimise.
 if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
   export VANTOLI_E2E_DBUS=1
   exec dbus-run-session -- bash "$0" "$@"
@@ -25,10 +26,6 @@ until_true() { # deadline in s, command...: polls until the command succeeds
 status-notifier-watcher >"$WORK/watcher.log" 2>&1 &
 pids+=($!)
 until_true 20 watcher IsStatusNotifierHostRegistered >/dev/null || fail "no StatusNotifierWatcher: $(cat "$WORK/watcher.log")"
-gtk-sni-tray-standalone >"$WORK/host.log" 2>&1 &
-pids+=($!)
-host_registered() { watcher IsStatusNotifierHostRegistered | grep -q true; }
-until_true 20 host_registered || fail "the tray host did not register: $(tail -n 5 "$WORK/host.log")"
 
 weston --backend=x11-backend.so --width=800 --height=600 --socket=wayland-e2e --idle-time=0 \
   >"$WORK/weston.log" 2>&1 &
@@ -54,9 +51,14 @@ log=$WORK/timer.log
 QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-e2e QT_LOGGING_RULES="vantoli.ui.debug=true" \
   SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" 2>"$log" &
 pid=$!
-item_registered() { watcher RegisteredStatusNotifierItems | grep -q 'string "'; }
-until_true 20 item_registered || fail "the tray icon was not registered: $(tail -n 5 "$log")"
 until_true 20 shown || fail "the window did not appear on weston: $(tail -n 5 "$log")"
+
+# The host comes now, and gets the icon.
+until_true 20 grep -q "waits for a StatusNotifierItem host" "$log" || fail "the timer did not wait for a host: $(tail -n 5 "$log")"
+gtk-sni-tray-standalone >"$WORK/host.log" 2>&1 &
+pids+=($!)
+item_registered() { watcher RegisteredStatusNotifierItems | grep -q 'string "'; }
+until_true 20 item_registered || fail "the host that came later got no icon: $(tail -n 5 "$log")"
 cp "$WORK/output.png" "$E2E_OUT/wayland.png"
 # The displays start 154,90 into the window.
 read -r _ box <<< "$(red_pixels)"
