@@ -9,7 +9,7 @@
 source "$(dirname "$0")/lib.sh"
 : "${BUILD_DIR:?}"
 if [ "$(id -u)" != 0 ]; then echo "skipped: needs root (debootstrap, chroot)"; exit 77; fi
-cache=${VANTOLI_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantoli-timer}
+cache=${VANTOLI_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/vantoli-timer}
 mkdir -p "$cache/archives"
 root=$WORK/root
 
