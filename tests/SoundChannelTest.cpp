@@ -103,6 +103,9 @@ TEST(SoundChannel, PlayFromAnotherThreadCutsOffAndBothReturn)
     const auto base = channel.bytesOut();
     std::atomic<bool> firstReturned{false};
     Clock::time_point firstReturn, secondReturn;
+    // The expected samples first, on this thread: the channel converts the
+    // same clip through SDL on the player's thread, and the two must not race.
+    converted(15);
     std::thread first([&] {
         playClip(15);
         firstReturn = Clock::now();
@@ -131,6 +134,9 @@ TEST(SoundChannel, NullImageStopsWhatIsSoundingAndReturnsAtOnce)
     Capture capture;
     auto& channel = voice::SoundChannel::instance();
     const auto base = channel.bytesOut();
+    // The expected samples first, on this thread: the channel converts the
+    // same clip through SDL on the player's thread, and the two must not race.
+    converted(15);
     std::thread speaker([] { playClip(15); });
     const bool heard = waitForOpening(base, 15, 30);
     const auto began = channel.lastClipStart();
@@ -163,6 +169,9 @@ TEST(SoundChannel, ShutdownEndsPlaysUnderWayAndSilencesLaterOnes)
     Capture capture;
     auto& channel = voice::SoundChannel::instance();
     const auto base = channel.bytesOut();
+    // The expected samples first, on this thread: the channel converts the
+    // same clip through SDL on the player's thread, and the two must not race.
+    converted(15);
     std::thread speaker([] { playClip(15); });
     const bool heard = waitForOpening(base, 15, 10);
     const auto began = channel.lastClipStart();
