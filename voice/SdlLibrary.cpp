@@ -55,6 +55,12 @@ void load()
 #undef VANTOLI_SDL_BIND
     api.CreateThread = &createThread;
 #endif
+    // SDL picks its sample converters the first time a stream is made, with
+    // no lock: two threads making their first streams at once can see the
+    // choice half done and fail ("no conversion ... available"). Made once
+    // here, under the load's own once.
+    if (SDL_AudioStream* warm = api.NewAudioStream(AUDIO_S16LSB, 1, 22050, AUDIO_S16SYS, 2, 48000))
+        api.FreeAudioStream(warm);
     available = true;
 }
 

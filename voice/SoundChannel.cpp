@@ -99,6 +99,8 @@ std::optional<SoundChannel::Clock::time_point> SoundChannel::play(const std::uin
         // Little-endian clips play in place when the device takes their format.
         const bool inPlace = wave->rate == rate && wave->channels == channels && AUDIO_S16SYS == AUDIO_S16LSB;
         if (!inPlace && !convert(wave->samples, wave->bytes, wave->rate, wave->channels, rate, channels)) {
+            qCWarning(lcVoice, "a clip could not be converted for the device (%d Hz, %d channels to %d Hz, %d): %s",
+                      wave->rate, wave->channels, rate, channels, sdl()->GetError());
             stop();
             return std::nullopt;
         }
@@ -111,6 +113,8 @@ std::optional<SoundChannel::Clock::time_point> SoundChannel::play(const std::uin
         if (!draining)
             cutLocked();
         const std::uint64_t mine = ++lastId_;
+        if ((inPlace ? wave->bytes : spare_.size()) == 0)
+            qCDebug(lcVoice, "clip %llu has no samples", static_cast<unsigned long long>(mine));
         if (draining) {
             // The current clip's player has gone on and its last buffer is
             // going out: follow it without a gap. A clip already waiting
