@@ -25,9 +25,12 @@ if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
 fi
 
-openbox --sm-disable >/dev/null 2>&1 &
+# Ready once its start-up command runs: it then manages windows.
+wm_ready=$(mktemp -u)
+openbox --sm-disable --startup "touch $wm_ready" >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 600); do [ -e "$wm_ready" ] && break; sleep 0.1; done
+rm -f "$wm_ready"
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 results=$(mktemp)
 trap 'kill $wm 2>/dev/null || true; rm -f "$results" "$results".*' EXIT
@@ -108,7 +111,7 @@ for title, unit, i in cols:
         cells.append(f"{fmt(m, unit)} ({fmt(min(vals), unit)}–{fmt(max(vals), unit)})")
     print(f"| {title}{' (' + unit + ')' if unit else ''} | {' | '.join(cells)} |")
 if ("floor", 1) in med and ("timer", 1) in med:
-    print(f"\nstart-up timer/floor: {med[('timer', 1)] / med[('floor', 1)]:.2f} (target <= 1.5); "
+    print(f"\nstart-up timer/floor: {med[('timer', 1)] / med[('floor', 1)]:.2f} (target <= 1.4); "
           f"RSS timer/floor: {med[('timer', 2)] / med[('floor', 2)]:.2f} (target <= 1.3); "
           f"timer idle CPU: {med[('timer', 4)]:g} ms (target <= 20 per 60 s)")
 PY

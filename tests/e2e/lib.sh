@@ -33,11 +33,17 @@ export DISPLAY=":$(head -n 1 "$WORK/display")"
 for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer: $(cat "$WORK/xvfb.log")"
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-pids+=($!)
-# A window mapped before the manager is up can stay unmapped.
-for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "no window manager on $DISPLAY: $(cat "$WORK/openbox.log")"
+# Openbox answers wmctrl as soon as it owns the display, but takes map
+# requests only after loading its theme and fonts, which can take many
+# seconds on a busy machine; a window shown in between stays unmapped. Its
+# start-up command runs once it manages windows.
+wm_start=$(date +%s%3N)
+openbox --sm-disable --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
+openbox_pid=$!
+pids+=($openbox_pid)
+for _ in $(seq 600); do [ -e "$WORK/wm-ready" ] && break; kill -0 "$openbox_pid" 2>/dev/null || break; sleep 0.1; done
+[ -e "$WORK/wm-ready" ] || fail "no window manager on $DISPLAY: $(cat "$WORK/openbox.log")"
+echo "window manager ready after $(( $(date +%s%3N) - wm_start )) ms"
 
 # A browser that only writes down what it was asked to open.
 mkdir -p "$WORK/bin"
@@ -70,8 +76,17 @@ wait_window() {
   {
     echo "no main window on $DISPLAY; timer processes: $(pgrep -a vantoli-timer | tr '\n' ' ')"
     for w in $(xdotool search --name "$TITLE" 2>/dev/null); do
-      echo "window $w: $(xdotool getwindowgeometry "$w" 2>&1 | tr '\n' ' ') $(xprop -id "$w" WM_STATE 2>&1 | tr '\n' ' ')"
+      echo "window $w: $(xwininfo -id "$w" 2>&1 | grep -E 'Absolute|Width|Height|Map State|Override' | tr -s ' \n' ' ') $(xprop -id "$w" WM_STATE 2>&1 | tr '\n' ' ')"
     done
+    echo "window manager (pid $openbox_pid): $(kill -0 "$openbox_pid" 2>/dev/null && echo running || echo gone); wmctrl -m: $(wmctrl -m 2>&1 | tr '\n' ' ')"
+    echo "openbox said: $(tr '\n' ' ' < "$WORK/openbox.log")"
+    # Where each is: a window manager or a timer stuck somewhere shows here.
+    if command -v gdb >/dev/null; then
+      for p in $openbox_pid $(pgrep -P $$ -x vantoli-timer); do
+        echo "--- stacks of $p ($(cat /proc/"$p"/comm 2>/dev/null)):"
+        timeout 60 gdb -p "$p" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(#|Thread)' | head -n 80
+      done
+    fi
   } >&2
   return 1
 }
