@@ -3,6 +3,14 @@
 # CAPTURE_CLIPS; screenshots go to E2E_OUT.
 set -euo pipefail
 
+# A session bus of its own, as every desktop session has. Without one, Qt
+# starts a bus of its own through dbus-launch on the X display at the first
+# window, which no desktop user runs with.
+if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
+  export VANTOLI_E2E_DBUS=1
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+
 : "${VANTOLI_EXE:?}" "${CAPTURE_CLIPS:?}"
 E2E_OUT=${E2E_OUT:-$PWD}
 mkdir -p "$E2E_OUT"

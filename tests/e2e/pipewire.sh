@@ -4,10 +4,6 @@
 # whole, in order, a second apart by the recorder's clock. Then the server is
 # killed while the device is open: a countdown without it is silent with one
 # line on stderr, and once the server is back the next countdown is heard.
-if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
-  export VANTOLI_E2E_DBUS=1
-  exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/soundserver.sh"
 

@@ -6,10 +6,6 @@
 # icon. Minimised by the frame's own button, the window comes back when the
 # icon is clicked: the host sends Activate, and the program maps the window
 # afresh, since xdg-shell has no request to un-minimise.
-if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
-  export VANTOLI_E2E_DBUS=1
-  exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.sh"
 export XDG_RUNTIME_DIR=$WORK/run
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
