@@ -177,6 +177,15 @@ bool SoundChannel::convert(const std::uint8_t* samples, std::size_t bytes, int r
 void SoundChannel::stop()
 {
     std::lock_guard lock(m_);
+    // A clip whose player has gone on is over for its caller; its last
+    // buffer goes out whole, or a missing clip in a phrase would clip the
+    // end of the one before it. Whatever follows it is dropped.
+    if (active_ && released_ >= currentId_) {
+        nextId_ = 0;
+        nextSource_ = nullptr;
+        releaseLocked(lastId_);
+        return;
+    }
     cutLocked();
 }
 
