@@ -12,6 +12,7 @@ Usage: tools/make_clips.py [output-dir]
 import array
 import math
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -27,8 +28,17 @@ SYLLABLES = [
     ("sheng4", "剩"), ("fen1", "分"), ("zhong1", "钟"),
 ]
 STEREO_44K = {3, 14}
-LEAD_IN_S = 0.060      # near-silence before the voice
-TAIL_S = 0.050         # near-silence after it
+LEAD_IN_S = 0.030      # before the voice reaches 1% of full scale
+MIN_SILENCE_S = 0.010  # digital silence before even a quiet onset
+TAIL_S = 0.015         # near-silence after it
+FADE_IN_S = 0.008      # no click where the voice meets digital silence
+FADE_OUT_S = 0.030
+# espeak-ng's Mandarin tones move about half as far as a speaking voice does,
+# and SSML widens them at most twofold: a voice variant of our own gives the
+# range (base Hz, range), and SSML narrows it again for the level tones so
+# that they stay level (percent, by tone).
+VOICE_PITCH = (70, 250)
+TONE_RANGE = {1: 20, 2: 100, 3: 100, 4: 100}
 TARGET_RMS = 0.12      # of full scale, over the voiced stretch
 PEAK_LIMIT = 0.95
 
@@ -40,12 +50,16 @@ def run(*cmd):
 def render(pinyin, rate, channels, workdir):
     spoken = os.path.join(workdir, "spoken.wav")
     raw = os.path.join(workdir, "clip.raw")
-    run("espeak-ng", "-v", "cmn-latn-pinyin", "-s", "150", "-w", spoken, pinyin)
-    # Trim leading and trailing silence, then pad to a fixed lead-in and tail.
+    ssml = f'<speak><prosody range="{TONE_RANGE[int(pinyin[-1])]}%">{pinyin}</prosody></speak>'
+    run("espeak-ng", "--path", workdir, "-m", "-v", "cmn-latn-pinyin+vantoli", "-s", "150", "-w", spoken, ssml)
+    # Trim leading and trailing silence, fade in at both ends (the fade-out is
+    # a fade-in of the reversed sound) and add the tail; the lead-in comes
+    # once the clip is levelled.
     # -R: repeatable output, -D: no dither noise, so a rerun gives the same bytes.
     run("sox", "-R", "-D", spoken, "-t", "raw", "-e", "signed-integer", "-b", "16", "-L", raw,
-        "silence", "1", "0.005", "0.5%", "reverse", "silence", "1", "0.005", "0.5%", "reverse",
-        "pad", str(LEAD_IN_S), str(TAIL_S),
+        "silence", "1", "0.005", "0.5%", "reverse", "silence", "1", "0.005", "0.5%",
+        "fade", "h", str(FADE_OUT_S), "reverse", "fade", "h", str(FADE_IN_S),
+        "pad", "0", str(TAIL_S),
         "rate", "-v", str(rate), "channels", str(channels))
     samples = array.array("h")
     with open(raw, "rb") as f:
@@ -55,11 +69,30 @@ def render(pinyin, rate, channels, workdir):
     return samples
 
 
+def espeak_data(workdir):
+    """A copy of espeak-ng's data with our voice variant in it: espeak-ng
+    looks for variants only in its data folder."""
+    version = subprocess.run(["espeak-ng", "--version"], check=True, capture_output=True, text=True).stdout
+    data = version.split("Data at:")[1].strip()
+    shutil.copytree(data, os.path.join(workdir, "espeak-ng-data"))
+    with open(os.path.join(workdir, "espeak-ng-data", "voices", "!v", "vantoli"), "w") as f:
+        f.write(f"language variant\nname vantoli\ngender male\npitch {VOICE_PITCH[0]} {VOICE_PITCH[1]}\n")
+
+
 def level(samples):
     rms = math.sqrt(sum(s * s for s in samples) / max(1, len(samples))) / 32768.0
     peak = max(abs(s) for s in samples) / 32768.0
     gain = min(TARGET_RMS / rms, PEAK_LIMIT / peak)
     return array.array("h", (max(-32768, min(32767, round(s * gain))) for s in samples))
+
+
+def with_lead_in(samples, rate, channels):
+    """Digital silence before the sound, so that the voice reaches 1% of full
+    scale LEAD_IN_S in; a quiet onset (the hiss of z, the burst of b) counts
+    towards it."""
+    loud = next((i for i, v in enumerate(samples) if abs(v) >= 328), 0) // channels
+    silence = max(MIN_SILENCE_S, LEAD_IN_S - loud / rate)
+    return array.array("h", [0] * (round(silence * rate) * channels)) + samples
 
 
 def wave_bytes(samples, rate, channels):
@@ -77,9 +110,10 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources", "clips")
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
+        espeak_data(work)
         for n, (pinyin, hanzi) in enumerate(SYLLABLES, start=1):
             rate, channels = (44100, 2) if n in STEREO_44K else (22050, 1)
-            samples = level(render(pinyin, rate, channels, work))
+            samples = with_lead_in(level(render(pinyin, rate, channels, work)), rate, channels)
             with open(os.path.join(out, f"WAV{n}.wav"), "wb") as f:
                 f.write(wave_bytes(samples, rate, channels))
             print(f"WAV{n}: {hanzi} {pinyin} {rate} Hz x{channels}, "

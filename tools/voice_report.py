@@ -42,7 +42,8 @@ for i to n
 endfor
 """
 EDGE_S = 0.003
-SOUND_DB = -40.0     # a 5 ms window louder than this is sound
+SILENCE = 0.001      # -60 dBFS: below it a sample is silence
+NEAR_SILENCE = 0.01  # 1% of full scale: below it, the lead-in and the tail
 
 
 def samples(path):
@@ -63,18 +64,14 @@ def db(values):
     return 20 * math.log10(rms) if rms > 0 else -120.0
 
 
-def sound_span(rate, mono):
-    """First and last sample of the sound: 5 ms windows above SOUND_DB."""
-    win = max(1, int(rate * 0.005))
-    loud = [i for i in range(0, len(mono) - win + 1, win) if db(mono[i:i + win]) > SOUND_DB]
-    if not loud:
-        return 0, len(mono)
-    lo, hi = max(0, loud[0] - win), min(len(mono), loud[-1] + 2 * win)
-    # Down to the sample: the first and last above a tenth of that level.
-    floor = 10 ** (SOUND_DB / 20) / 10
-    above = [i for i in range(lo, hi) if abs(mono[i]) > floor]
-    start, end = above[0], above[-1] + 1
-    return start, end
+def spans(mono):
+    """The sound against digital silence (samples above -60 dBFS), where a
+    click would be, and the voice (samples from 1% of full scale up), whose
+    lead-in and tail make the rhythm."""
+    def first_last(threshold):
+        above = [i for i, v in enumerate(mono) if abs(v) >= threshold]
+        return (above[0], above[-1] + 1) if above else (0, len(mono))
+    return first_last(SILENCE), first_last(NEAR_SILENCE)
 
 
 def pitch_track(path):
@@ -85,17 +82,26 @@ def pitch_track(path):
         out = subprocess.run(["praat", "--run", script, path], check=True, capture_output=True, text=True).stdout
     finally:
         os.unlink(script)
-    track = []
+    # The syllable's one voiced stretch: the longest run of voiced frames. The
+    # noise of a burst or a hiss (k, s) can pass for a few voiced frames of
+    # its own, apart from the vowel.
+    runs, run = [], []
     for line in out.splitlines():
         t, f0 = line.split()
-        if f0 != "--undefined--":
-            track.append((float(t), 12 * math.log2(float(f0) / 100.0)))
-    return track
+        if f0 == "--undefined--":
+            if run:
+                runs.append(run)
+            run = []
+        else:
+            run.append((float(t), 12 * math.log2(float(f0) / 100.0)))
+    if run:
+        runs.append(run)
+    return max(runs, key=len) if runs else []
 
 
 def measure(path, pinyin):
     rate, channels, mono = samples(path)
-    start, end = sound_span(rate, mono)
+    (start, end), (voice_start, voice_end) = spans(mono)
     edge = int(rate * EDGE_S)
     track = pitch_track(path)
     st = [s for _, s in track]
@@ -103,21 +109,22 @@ def measure(path, pinyin):
     # the voiced time at each end gives the direction, robust to one frame.
     q = max(1, len(st) // 4)
     first, last = statistics.median(st[:q]), statistics.median(st[-q:])
-    low = min(st)
+    low, high = min(st), max(st)
     return {
         "clip": os.path.basename(path), "pinyin": pinyin, "tone": int(pinyin[-1]),
         "format": f"{rate} Hz {'stereo' if channels == 2 else 'mono'}",
-        "first": first, "last": last, "min": low, "max": max(st),
+        "first": first, "last": last, "min": low, "max": high,
         "rise_from_low": last - low,
         "head_db": db(mono[start:start + edge]), "tail_db": db(mono[end - edge:end]),
-        "lead_ms": 1000 * start / rate, "tail_ms": 1000 * (len(mono) - end) / rate,
-        "rms_db": db(mono[start:end]), "length_ms": 1000 * len(mono) / rate,
+        "lead_ms": 1000 * voice_start / rate, "tail_ms": 1000 * (len(mono) - voice_end) / rate,
+        "rms_db": db(mono[voice_start:voice_end]), "length_ms": 1000 * len(mono) / rate,
     }
 
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    clip_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "clips")
+    # Absolute: Praat reads a relative path from its script's folder.
+    clip_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "clips"))
     rows = [measure(os.path.join(clip_dir, f"WAV{n}.wav"), pinyin) for n, (pinyin, _) in enumerate(SYLLABLES, 1)]
     level_mean = statistics.mean(r["first"] for r in rows if r["tone"] == 1)
     rms_median = statistics.median(r["rms_db"] for r in rows)
