@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono;
 using Clock = steady_clock;
@@ -94,6 +97,32 @@ TEST(SoundChannel, PhrasePlaysInOrderWithTightJoins)
         EXPECT_GE(gapMs, 0) << "join " << i;
         EXPECT_LT(gapMs, 50) << "join " << i;
     }
+}
+
+// Every phrase the program speaks, through the real channel: the time of day
+// at each full and half hour, every count and every minutes-left phrase, each
+// clip heard whole and in order. Order and wholeness only: the disk driver
+// writes here without pacing itself, so its file is no clock.
+TEST(SoundChannel, EveryPhraseIsHeardWholeAndInOrder)
+{
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    std::vector<std::pair<std::string, voice::Phrase>> phrases;
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute : {0, 30})
+            phrases.emplace_back("time " + std::to_string(hour) + ":" + std::to_string(minute),
+                                 voice::timePhrase(hour, minute));
+    for (int n = 1; n <= 10; ++n) {
+        phrases.emplace_back("seconds " + std::to_string(n), voice::secondsPhrase(n));
+        phrases.emplace_back("minutes " + std::to_string(n), voice::minutesPhrase(n));
+    }
+    for (const auto& [name, phrase] : phrases) {
+        Capture capture;
+        voice::speak(shippedClips(), phrase);
+        const auto stream = capture.finish();
+        EXPECT_EQ(clipOrder(clipsInStream(stream, shippedClips())), std::vector<int>(phrase.begin(), phrase.end()))
+            << name;
+    }
+    unsetenv("SDL_DISKAUDIODELAY");
 }
 
 TEST(SoundChannel, PlayFromAnotherThreadCutsOffAndBothReturn)
