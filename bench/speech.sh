@@ -7,6 +7,9 @@
 #   bench/speech.sh [SECONDS]     (FRAMES="480 1024 2048 4096" PATHS=... LOADS="idle busy")
 # Paths: pipewire-pulse (SDL's pulseaudio backend on PipeWire), pipewire
 # (SDL's own PipeWire backend), pulseaudio (the PulseAudio daemon).
+# Then, per path and load, the delays through the server with the shipped
+# buffer (voice_bench --pulse): a countdown tick to its first sample out of
+# the server, with the device closed and open, and a clip's cut-off.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
@@ -21,8 +24,9 @@ if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends pulseaudio >/dev/null
   }
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$(nproc)" --target vantoli-timer capture_clips >/dev/null
+  cmake --build build -j"$(nproc)" --target vantoli-timer capture_clips voice_bench >/dev/null
   export VANTOLI_E2E_DBUS=1 VANTOLI_EXE=$PWD/build/vantoli-timer CAPTURE_CLIPS=$PWD/build/tests/capture_clips
+  export VOICE_BENCH=$PWD/build/bench/voice_bench
   exec dbus-run-session -- bash "$0" "$@"
 fi
 E2E_OUT=$(mktemp -d)
@@ -77,5 +81,27 @@ for path in $PATHS; do
       echo "| $frames | $path | $load | $utterances | $((utterances - whole)) | $spacing |"
       stop_server
     done
+  done
+done
+
+# The delays, from the recorder's arrival times (its own 2 ms included).
+echo
+echo "| path | load | tick to first sample, device closed (median / max ms) | device open | cut-off heard |"
+echo "|---|---|---|---|---|"
+figure() { awk -v t="$1" 'index($0, t) == 1 { getline; gsub(/,/, ""); print $2 " / " $4 }' "$2"; }
+for path in $PATHS; do
+  for load in $LOADS; do
+    if [ "$path" = pulseaudio ]; then start_pulseaudio; driver=pulseaudio; else start_server; driver=${path%-pulse}; fi
+    [ "$path" = pipewire-pulse ] && driver=pulseaudio
+    busy=()
+    if [ "$load" = busy ]; then
+      for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
+    fi
+    SDL_AUDIODRIVER=$driver "$VOICE_BENCH" --pulse e2e.monitor >"$WORK/delays.txt" 2>/dev/null || true
+    [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
+    echo "| $path | $load | $(figure "tick to first sample, device closed" "$WORK/delays.txt") |" \
+      "$(figure "tick to first sample, device already open" "$WORK/delays.txt") |" \
+      "$(figure "cutting play to the cut, out of" "$WORK/delays.txt") |"
+    stop_server
   done
 done
