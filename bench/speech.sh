@@ -44,17 +44,25 @@ start_pulseaudio() {
   pactl set-default-sink e2e || fail "no null sink"
 }
 
+# The server for a path, SDL's driver for it in $driver, and for "busy" a
+# busy loop on each core (their pids in $busy).
+start_path() { # path, load
+  if [ "$1" = pulseaudio ]; then start_pulseaudio; else start_server; fi
+  driver=${1%-pulse}
+  [ "$1" = pipewire-pulse ] && driver=pulseaudio
+  busy=()
+  if [ "$2" = busy ]; then
+    for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
+  fi
+  return 0
+}
+
 echo "| buffer (frames) | path | load | utterances | damaged | spacing min–max (ms) |"
 echo "|---|---|---|---|---|---|"
 for path in $PATHS; do
   for frames in $FRAMES; do
     for load in $LOADS; do
-      if [ "$path" = pulseaudio ]; then start_pulseaudio; driver=pulseaudio; else start_server; driver=${path%-pulse}; fi
-      [ "$path" = pipewire-pulse ] && driver=pulseaudio
-      busy=()
-      if [ "$load" = busy ]; then
-        for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
-      fi
+      start_path "$path" "$load"
       log=$WORK/timer.log
       SDL_AUDIODRIVER=$driver VANTOLI_AUDIO_FRAMES=$frames QT_LOGGING_RULES="vantoli.voice.debug=true" \
         "$VANTOLI_EXE" 2>"$log" &
@@ -91,12 +99,7 @@ echo "|---|---|---|---|---|"
 figure() { awk -v t="$1" 'index($0, t) == 1 { getline; gsub(/,/, ""); print $2 " / " $4 }' "$2"; }
 for path in $PATHS; do
   for load in $LOADS; do
-    if [ "$path" = pulseaudio ]; then start_pulseaudio; driver=pulseaudio; else start_server; driver=${path%-pulse}; fi
-    [ "$path" = pipewire-pulse ] && driver=pulseaudio
-    busy=()
-    if [ "$load" = busy ]; then
-      for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
-    fi
+    start_path "$path" "$load"
     SDL_AUDIODRIVER=$driver "$VOICE_BENCH" --pulse e2e.monitor >"$WORK/delays.txt" 2>/dev/null || true
     [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
     echo "| $path | $load | $(figure "tick to first sample, device closed" "$WORK/delays.txt") |" \
