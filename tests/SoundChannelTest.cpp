@@ -132,9 +132,6 @@ TEST(SoundChannel, PlayFromAnotherThreadCutsOffAndBothReturn)
     const auto base = channel.bytesOut();
     std::atomic<bool> firstReturned{false};
     Clock::time_point firstReturn, secondReturn;
-    // The expected samples first, on this thread: the channel converts the
-    // same clip through SDL on the player's thread, and the two must not race.
-    converted(15);
     std::thread first([&] {
         playClip(15);
         firstReturn = Clock::now();
@@ -163,9 +160,6 @@ TEST(SoundChannel, NullImageStopsWhatIsSoundingAndReturnsAtOnce)
     Capture capture;
     auto& channel = voice::SoundChannel::instance();
     const auto base = channel.bytesOut();
-    // The expected samples first, on this thread: the channel converts the
-    // same clip through SDL on the player's thread, and the two must not race.
-    converted(15);
     std::thread speaker([] { playClip(15); });
     const bool heard = waitForOpening(base, 15, 30);
     const auto began = channel.lastClipStart();
@@ -198,9 +192,6 @@ TEST(SoundChannel, ShutdownEndsPlaysUnderWayAndSilencesLaterOnes)
     Capture capture;
     auto& channel = voice::SoundChannel::instance();
     const auto base = channel.bytesOut();
-    // The expected samples first, on this thread: the channel converts the
-    // same clip through SDL on the player's thread, and the two must not race.
-    converted(15);
     std::thread speaker([] { playClip(15); });
     const bool heard = waitForOpening(base, 15, 10);
     const auto began = channel.lastClipStart();

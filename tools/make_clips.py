@@ -39,6 +39,7 @@ FADE_OUT_S = 0.030
 # that they stay level (percent, by tone).
 VOICE_PITCH = (70, 250)
 TONE_RANGE = {1: 20, 2: 100, 3: 100, 4: 100}
+NEAR_SILENCE = 0.01    # of full scale: below it, the lead-in and the tail
 TARGET_RMS = 0.12      # of full scale, over the voiced stretch
 PEAK_LIMIT = 0.95
 
@@ -90,7 +91,7 @@ def with_lead_in(samples, rate, channels):
     """Digital silence before the sound, so that the voice reaches 1% of full
     scale LEAD_IN_S in; a quiet onset (the hiss of z, the burst of b) counts
     towards it."""
-    loud = next((i for i, v in enumerate(samples) if abs(v) >= 328), 0) // channels
+    loud = next((i for i, v in enumerate(samples) if abs(v) >= NEAR_SILENCE * 32768), 0) // channels
     silence = max(MIN_SILENCE_S, LEAD_IN_S - loud / rate)
     return array.array("h", [0] * (round(silence * rate) * channels)) + samples
 

@@ -26,7 +26,7 @@ import tempfile
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_clips import SYLLABLES  # noqa: E402  (pinyin with tone digits)
+from make_clips import NEAR_SILENCE, SYLLABLES  # noqa: E402  (pinyin with tone digits)
 
 PRAAT_SCRIPT = """
 form Pitch
@@ -43,7 +43,6 @@ endfor
 """
 EDGE_S = 0.003
 SILENCE = 0.001      # -60 dBFS: below it a sample is silence
-NEAR_SILENCE = 0.01  # 1% of full scale: below it, the lead-in and the tail
 
 
 def samples(path):

@@ -109,7 +109,7 @@ std::optional<SoundChannel::Clock::time_point> SoundChannel::play(const std::uin
             return std::nullopt;
         if (!open_ || deviceRate_ != rate || deviceChannels_ != channels)
             continue;
-        const bool draining = active_ && released_ >= currentId_;
+        const bool draining = drainingLocked();
         if (!draining)
             cutLocked();
         const std::uint64_t mine = ++lastId_;
@@ -180,7 +180,7 @@ void SoundChannel::stop()
     // A clip whose player has gone on is over for its caller; its last
     // buffer goes out whole, or a missing clip in a phrase would clip the
     // end of the one before it. Whatever follows it is dropped.
-    if (active_ && released_ >= currentId_) {
+    if (drainingLocked()) {
         nextId_ = 0;
         nextSource_ = nullptr;
         releaseLocked(lastId_);

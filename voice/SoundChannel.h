@@ -74,6 +74,8 @@ private:
     // m_ held. Every clip not yet released returns to its player; nothing
     // more sounds.
     void cutLocked();
+    // The current clip's player has gone on and its last buffer is going out.
+    bool drainingLocked() const { return active_ && released_ >= currentId_; }
     void releaseLocked(std::uint64_t id);
     static void SDLCALL callback(void* userdata, Uint8* out, int len);
     void fill(Uint8* out, int len);
