@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <thread>
 
 namespace {
 
@@ -288,6 +291,28 @@ TEST(Frame, PictureFilesAndTheirLook)
     EXPECT_GT(pixel(minimise, 3, 5).green(), pixel(minimise, 3, 5).red() + 40) << "the minimise square is green";
     // The main window and the frame window hold one copy of each picture.
     EXPECT_EQ(loadPicture(":/frame/TopCenter.bmp").constBits(), band.constBits());
+}
+
+TEST(Frame, PicturesDecodedAheadOnAnotherThreadAreTheOnesShown)
+{
+    // The start-up decodes the JPEG pictures on a second thread while the
+    // windows may already be asking for them.
+    std::thread ahead(decodeFramePictures);
+    const QImage left = loadPicture(QStringLiteral(":/frame/Left.jpg"));
+    ahead.join();
+    int pictures = 0;
+    QDirIterator it(QStringLiteral(":/frame"), {QStringLiteral("*.jpg")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QImage stored = loadPicture(path);
+        EXPECT_EQ(stored, decodeJpeg(file.readAll())) << path.toStdString();
+        EXPECT_EQ(loadPicture(path).constBits(), stored.constBits()) << "decoded once: " << path.toStdString();
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 10);
+    EXPECT_EQ(loadPicture(QStringLiteral(":/frame/Left.jpg")), left);
 }
 
 TEST(Frame, BrokenJpegIsANullPicture)

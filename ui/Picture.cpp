@@ -1,5 +1,6 @@
 #include "Picture.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 
@@ -94,4 +95,13 @@ QImage loadPicture(const QString& path)
     if (!image.isNull())
         decoded.insert(path, image);
     return image;
+}
+
+void decodeFramePictures()
+{
+    // Only JPEG: libjpeg needs nothing of Qt's, whereas Qt's image reader
+    // looks for plugins in paths the application object sets up.
+    QDirIterator pictures(QStringLiteral(":/frame"), {QStringLiteral("*.jpg")}, QDir::Files);
+    while (pictures.hasNext())
+        loadPicture(pictures.next());
 }

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ErrorReport.h"
+#include "Picture.h"
 #include "SessionSignals.h"
 #include "SoundChannel.h"
 #include "TForm1.h"
@@ -24,6 +25,9 @@ int runTimer(int argc, char** argv)
     char fallbackName[] = "vantoli-timer";
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
+    // Work that needs neither the display nor the application object is done
+    // on a second core while Qt connects to both.
+    const auto prepared = TimerApplication::prepareFonts(decodeFramePictures);
     TimerApplication app(qtArgc, qtArgv);
     // A logout or kill ends the run as a close does, but opens no page.
     SessionSignals sessionEnd([] {

@@ -10,7 +10,13 @@
 
 #include <clocale>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <mutex>
+
+#ifdef VANTOLI_HAS_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <langinfo.h>
@@ -52,6 +58,33 @@ void TimerApplication::installQtTranslations()
         delete translator;
 }
 
+namespace {
+
+std::future<void>& fontConfigurationRead()
+{
+    static std::future<void> read;
+    return read;
+}
+
+} // namespace
+
+std::future<void> TimerApplication::prepareFonts(std::function<void()> andThen)
+{
+    std::promise<void> read;
+    fontConfigurationRead() = read.get_future();
+    return std::async(std::launch::async, [read = std::move(read), andThen = std::move(andThen)]() mutable {
+#ifdef VANTOLI_HAS_FONTCONFIG
+        // fontconfig parses its whole configuration (dozens of XML files) on
+        // first use, milliseconds that the window would wait for; Qt meanwhile
+        // waits for the display and the session bus.
+        FcInit();
+#endif
+        read.set_value();
+        if (andThen)
+            andThen();
+    });
+}
+
 QString TimerApplication::title() { return QStringLiteral("Vantoli语音定时器"); }
 
 QString TimerApplication::embeddedFamily() { return QStringLiteral("Vantoli Song"); }
@@ -62,6 +95,8 @@ void TimerApplication::installFontSubstitutes()
     // on any machine, CJK fonts installed or not, and a small face costs far
     // less memory than a whole CJK one. Characters it lacks (typed into the
     // memo) fall back to the system's fonts.
+    if (fontConfigurationRead().valid())
+        fontConfigurationRead().get();
     static std::once_flag registered;
     std::call_once(registered, [] {
         for (const char* file : {":/fonts/VantoliSong-Regular.otf", ":/fonts/VantoliSong-Bold.otf"})
