@@ -18,6 +18,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCES = "/usr/share/fonts/opentype/noto/NotoSerifCJK-{}.ttc"
 SC_INDEX = 2  # Noto Serif CJK SC in the collection
 FAMILY = "Vantoli Song"
+# Its Chinese name is the one the layouts ask for, so that Qt finds the face
+# by that name at once instead of through its fallback search.
+CHINESE_FAMILY = "宋体"
+SIMPLIFIED_CHINESE = 0x804
 # Qt's stock texts that can show in the window: the error box's button and
 # the context menus of the edits and the memo.
 QT_TEXTS = "确定取消是否撤消撤销重做剪切复制粘贴删除全选选择插入控制字符从左到右从右到左零宽度连接符非连接符空格段落分隔符行分隔符标记嵌入覆盖弹出方向隔离首个强字符"
@@ -50,7 +54,7 @@ def make(weight, text):
     postscript = FAMILY.replace(" ", "") + "-" + weight
     for record in list(name.names):
         if record.nameID in (1, 16):
-            record.string = FAMILY
+            record.string = CHINESE_FAMILY if record.langID == SIMPLIFIED_CHINESE else FAMILY
         elif record.nameID in (2, 17):
             record.string = weight
         elif record.nameID == 4:
@@ -73,6 +77,8 @@ def make(weight, text):
     os2.version = max(os2.version, 4)
     os2.fsSelection |= 1 << 7  # use the typographic metrics
     out = ROOT / "resources" / "fonts" / f"VantoliSong-{weight}.otf"
+    # The source's date, not today's: the same input makes the same file.
+    font.recalcTimestamp = False
     font.save(out)
     print(out.relative_to(ROOT), out.stat().st_size, "bytes,", len(text), "characters")
 
