@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# The benchmark: the real timer beside two references, the minimal Qt window
+# The benchmark: the real timer beside references, the minimal Qt window
 # (the floor any Qt program pays) and GNOME Clocks, alternating in one run
 # under Xvfb; then the voice path through SDL's disk driver and through a
 # PulseAudio server with a null sink.
-#   bench/run.sh [RUNS]      (IDLE_SECONDS=60 by default)
+#   bench/run.sh [RUNS]      (IDLE_SECONDS=60, STARTS=20 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-5}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
+STARTS=${STARTS:-20}
 
 if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
   tools/install-deps.sh test
   need=()
-  for p in gnome-clocks dbus-daemon dbus-x11 pulseaudio pulseaudio-utils; do
+  for p in gnome-clocks dbus-daemon dbus-x11 pulseaudio pulseaudio-utils libxcb-damage0-dev; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || need+=("$p")
   done
   if [ ${#need[@]} -gt 0 ]; then
@@ -20,7 +21,7 @@ if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
   fi
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$(nproc)" --target vantoli-timer floor_window voice_bench >/dev/null
+  cmake --build build -j"$(nproc)" --target vantoli-timer floor_window voice_bench window_watch >/dev/null
   export VANTOLI_BENCH_SESSION=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
 fi
@@ -33,7 +34,8 @@ for _ in $(seq 600); do [ -e "$wm_ready" ] && break; sleep 0.1; done
 rm -f "$wm_ready"
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 results=$(mktemp)
-trap 'kill $wm 2>/dev/null || true; rm -f "$results" "$results".*' EXIT
+starts=$(mktemp)
+trap 'kill $wm 2>/dev/null || true; rm -f "$results" "$results".* "$starts"' EXIT
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # Per thread: id, on-CPU nanoseconds, context switches. Threads come and go
@@ -52,7 +54,7 @@ field() { awk -v f="$2" '$1 == f {print $2}' "/proc/$1/$3"; }
 
 measure() { # name, command...
   local name=$1; shift
-  local start pid mapped
+  local start pid
   start=$(now_ms)
   "$@" >/dev/null 2>&1 &
   pid=$!
@@ -60,7 +62,6 @@ measure() { # name, command...
     kill -0 "$pid" 2>/dev/null || { echo "$name ended early" >&2; return 1; }
     if [ $(( $(now_ms) - start )) -gt 30000 ]; then echo "$name: no window" >&2; kill "$pid"; return 1; fi
   done
-  mapped=$(now_ms)
   sleep 5
   local rss pss
   rss=$(field "$pid" Rss: smaps_rollup)
@@ -71,11 +72,56 @@ measure() { # name, command...
   local threads audio
   threads=$(field "$pid" Threads: status)
   audio=$(cat /proc/"$pid"/task/*/comm | grep -ciE 'audio|sdl' || true)
-  echo "$name $((mapped - start)) $rss $pss $(delta "$results.before" "$results.after") $threads $audio" >> "$results"
+  echo "$name $rss $pss $(delta "$results.before" "$results.after") $threads $audio" >> "$results"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   sleep 1
 }
+
+# Start-up, from the launch to the window's map and to its first paint, told
+# by the X server's events (bench/WindowWatch.cpp) rather than by polling,
+# which would take a core from the program measured. The target is on the
+# first paint: a window is blank until then, and the floor maps before it
+# has loaded a single font.
+startup() { # name, command...
+  local name=$1; shift
+  local watch_out pid start mapped painted
+  coproc WATCH { build/bench/window_watch; }
+  watch_out=${WATCH[0]}
+  read -r -t 30 _ <&"$watch_out" || { echo "window_watch did not start" >&2; return 1; }
+  start=${EPOCHREALTIME/./}
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  if ! read -r -t 30 mapped painted <&"$watch_out"; then
+    echo "$name: no window" >&2; kill "$pid" "$WATCH_PID" 2>/dev/null; return 1
+  fi
+  wait "$WATCH_PID" 2>/dev/null || true
+  echo "$name $(( mapped / 1000 - start )) $(( painted / 1000 - start ))" >> "$starts"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+echo "Start-up: $STARTS launches of each, alternating"
+for _ in $(seq "$STARTS"); do
+  startup timer build/vantoli-timer
+  startup floor build/bench/floor_window
+done
+python3 - "$starts" <<'PY'
+import statistics, sys
+rows = [l.split() for l in open(sys.argv[1])]
+med = {}
+print("| start-up (ms) | timer | floor |")
+print("|---|---|---|")
+for title, i in (("to the first paint", 2), ("to the window's map", 1)):
+    cells = []
+    for n in ("timer", "floor"):
+        vals = [int(r[i]) / 1000 for r in rows if r[0] == n]
+        med[(n, i)] = statistics.median(vals)
+        cells.append(f"{med[(n, i)]:.1f} ({min(vals):.1f}–{max(vals):.1f})")
+    print(f"| {title} | {' | '.join(cells)} |")
+print(f"\nstart-up timer/floor to the first paint: {med[('timer', 2)] / med[('floor', 2)]:.2f} (target <= 1.4); "
+      f"to the map: {med[('timer', 1)] / med[('floor', 1)]:.2f}\n")
+PY
 
 echo "Footprint: $RUNS runs of each, alternating, ${IDLE_SECONDS}s idle each"
 for run in $(seq "$RUNS"); do
@@ -91,10 +137,10 @@ import statistics, sys
 rows = [l.split() for l in open(sys.argv[1])]
 idle = sys.argv[2]
 names = ["timer", "floor", "cjk-floor", "clocks"]
-cols = [("start-up to first mapped window", "ms", 1), ("RSS 5 s after the window", "MiB", 2),
-        ("PSS 5 s after the window", "MiB", 3), (f"CPU over {idle} s idle", "ms", 4),
-        (f"context switches over {idle} s", "", 5), ("threads while idle", "", 6),
-        ("audio threads while idle", "", 7)]
+cols = [("RSS 5 s after the window", "MiB", 1),
+        ("PSS 5 s after the window", "MiB", 2), (f"CPU over {idle} s idle", "ms", 3),
+        (f"context switches over {idle} s", "", 4), ("threads while idle", "", 5),
+        ("audio threads while idle", "", 6)]
 def fmt(v, unit):
     return f"{v / 1024:.1f}" if unit == "MiB" else f"{v:g}"
 med = {}
@@ -111,9 +157,8 @@ for title, unit, i in cols:
         cells.append(f"{fmt(m, unit)} ({fmt(min(vals), unit)}–{fmt(max(vals), unit)})")
     print(f"| {title}{' (' + unit + ')' if unit else ''} | {' | '.join(cells)} |")
 if ("floor", 1) in med and ("timer", 1) in med:
-    print(f"\nstart-up timer/floor: {med[('timer', 1)] / med[('floor', 1)]:.2f} (target <= 1.4); "
-          f"RSS timer/floor: {med[('timer', 2)] / med[('floor', 2)]:.2f} (target <= 1.3); "
-          f"timer idle CPU: {med[('timer', 4)]:g} ms (target <= 20 per 60 s)")
+    print(f"\nRSS timer/floor: {med[('timer', 1)] / med[('floor', 1)]:.2f} (target <= 1.3); "
+          f"timer idle CPU: {med[('timer', 3)]:g} ms (target <= 20 per 60 s)")
 PY
 
 echo
