@@ -186,6 +186,55 @@ TEST_F(CountdownTest, SevenWithFiveOrTenUnits)
     }
 }
 
+// The seconds countdown has the sound device opened one tick ahead of its
+// first spoken count, once per run down, so that the count is not late by
+// the opening; the minutes countdown, a minute between ticks, never does.
+TEST_F(CountdownTest, OpensTheSoundOneTickAheadOfTheFirstSpokenCount)
+{
+    struct Row {
+        const char* edit;
+        bool five;
+        bool loop;
+        int mode;
+        int ticks;
+        std::vector<int> preparedAt; // 0: at the click, n: at the n-th tick
+    } rows[] = {
+        {"7", true, false, 2, 8, {2}},  {"3", true, false, 2, 4, {0}},   {"12", false, false, 2, 13, {2}},
+        {"7", true, true, 2, 10, {2, 9}}, {"3", true, false, 3, 4, {}}, {"5", true, false, 2, 6, {0}},
+    };
+    for (const Row& row : rows) {
+        std::int32_t c = 0;
+        FakeControls ctl;
+        FakeTimer tm;
+        SpyAnnouncer sp;
+        Countdown cd(c, ctl, tm, sp, row.mode);
+        ctl.edit = row.edit;
+        ctl.five = row.five;
+        ctl.loop = row.loop;
+        std::vector<int> preparedAt;
+        cd.click();
+        if (sp.prepared > 0)
+            preparedAt.push_back(0);
+        for (int i = 1; i <= row.ticks && tm.enabled(); ++i) {
+            const int before = sp.prepared;
+            cd.tick();
+            if (sp.prepared > before)
+                preparedAt.push_back(i);
+        }
+        EXPECT_EQ(preparedAt, row.preparedAt) << row.edit << " mode " << row.mode << (row.loop ? " looping" : "");
+    }
+    // Stopping a run prepares nothing.
+    std::int32_t c = 0;
+    FakeControls ctl;
+    FakeTimer tm;
+    SpyAnnouncer sp;
+    Countdown cd(c, ctl, tm, sp, 2);
+    ctl.edit = "9";
+    cd.click();
+    cd.click();
+    EXPECT_EQ(sp.prepared, 0);
+}
+
 TEST_F(CountdownTest, TwelveWithTenFirstSpeaksTenOnTheThirdTick)
 {
     controls.edit = "12";

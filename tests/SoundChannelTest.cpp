@@ -227,6 +227,23 @@ TEST(SoundChannel, NoDeviceIsSilenceAndALaterPlayFindsOne)
     EXPECT_TRUE(channel.deviceOpen());
 }
 
+TEST(SoundChannel, PrepareOpensTheDeviceAheadAndItClosesWhenNothingComes)
+{
+    auto& channel = voice::SoundChannel::instance();
+    channel.setIdleTimeout(milliseconds(100));
+    const auto closed = [&] {
+        const auto deadline = Clock::now() + seconds(5);
+        while (channel.deviceOpen() && Clock::now() < deadline)
+            std::this_thread::sleep_for(milliseconds(20));
+        return !channel.deviceOpen();
+    };
+    ASSERT_TRUE(closed());
+    channel.prepare();
+    EXPECT_TRUE(channel.deviceOpen()) << "open on return, before any clip";
+    EXPECT_TRUE(closed()) << "and closed again after the idle time";
+    channel.setIdleTimeout(seconds(4));
+}
+
 TEST(SoundChannel, ClosesTheDeviceWhenIdle)
 {
     auto& channel = voice::SoundChannel::instance();

@@ -18,7 +18,9 @@ public:
         else
             said.push_back((mode == 2 ? "seconds " : "minutes ") + std::to_string(first));
     }
+    void prepare() override { ++prepared; }
     std::vector<std::string> said;
+    int prepared = 0;
 };
 
 // Phrases as a worker asked for them, from any thread.

@@ -1,6 +1,21 @@
 #include "Announcer.h"
 
+#include "SoundChannel.h"
 #include "TMyThread.h"
+
+namespace {
+
+// Opening a device takes tens of milliseconds, more through a sound server:
+// never on the caller's thread.
+class DeviceOpener : public WorkerThread {
+public:
+    DeviceOpener() : WorkerThread(true) {}
+
+protected:
+    void Execute() override { voice::SoundChannel::instance().prepare(); }
+};
+
+} // namespace
 
 void WorkerAnnouncer::announce(int mode, int first, int second)
 {
@@ -16,4 +31,15 @@ void WorkerAnnouncer::announce(int mode, int first, int second)
     }
     worker->FreeOnTerminate = true;
     worker->Resume();
+}
+
+void WorkerAnnouncer::prepare()
+{
+    try {
+        auto* worker = new DeviceOpener;
+        worker->FreeOnTerminate = true;
+        worker->Resume();
+    } catch (const EThread&) {
+        // Only a head start is lost: the announcement opens the device itself.
+    }
 }

@@ -38,6 +38,9 @@ private:
     std::int32_t& counter_;
     CountdownControls& controls_;
     ITimer& timer_;
+    bool spoken(std::int32_t count) const;
+    void prepareNextCount(bool spokeNow);
+
     Announcer& announcer_;
     int mode_;
 };

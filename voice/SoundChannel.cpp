@@ -255,6 +255,15 @@ std::uint64_t SoundChannel::bytesOut() const
     return bytesOut_;
 }
 
+void SoundChannel::prepare()
+{
+    if (!ensureOpen())
+        return;
+    std::lock_guard lock(m_);
+    lastSound_ = std::max(lastSound_, Clock::now());
+    cv_.notify_all();
+}
+
 void SoundChannel::setIdleTimeout(std::chrono::milliseconds timeout)
 {
     std::lock_guard lock(m_);

@@ -33,6 +33,10 @@ public:
     // Returns when the device took the clip's first samples, if it did.
     std::optional<std::chrono::steady_clock::time_point> play(const std::uint8_t* image, std::size_t size);
     void stop();
+    // A clip is due within the idle timeout: opens the device now, so that
+    // the clip does not wait for it, and starts the idle time afresh. Blocks
+    // while the device opens.
+    void prepare();
 
     // Every play under way returns at once; later plays return at once,
     // silent, until reopen().
