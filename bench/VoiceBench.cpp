@@ -192,17 +192,25 @@ Cut cutDelay(Recorder& recorder, milliseconds after)
 }
 
 // A countdown tick's announcement: the worker is created and plays the
-// count, opening the device first when it is closed.
-double tickToFirstSample(Recorder& recorder, bool deviceClosed)
+// count, opening the device first when it is closed. Prepared: the device was
+// closed and the announcer told a tick (a second) ahead, as the seconds
+// countdown does before its first spoken count.
+enum class Device { Closed, Open, Prepared };
+
+double tickToFirstSample(Recorder& recorder, Device device)
 {
     auto& channel = voice::SoundChannel::instance();
     recorder.start();
-    if (deviceClosed) {
-        channel.shutdown(); // the device closes, as after an idle while
-        channel.reopen();
-    } else {
+    if (device == Device::Open) {
         PlayClip(shippedClips(), 1);
         std::this_thread::sleep_for(milliseconds(200));
+    } else {
+        channel.shutdown(); // the device closes, as after an idle while
+        channel.reopen();
+        if (device == Device::Prepared) {
+            WorkerAnnouncer().prepare();
+            std::this_thread::sleep_for(seconds(1));
+        }
     }
     const auto tick = Clock::now();
     WorkerAnnouncer().announce(2, 3);
@@ -250,13 +258,15 @@ int main(int argc, char** argv)
     report("cutting play to the cut, at the device", handed, "<= 15");
     if (std::any_of(heard.begin(), heard.end(), [](double v) { return v >= 0; }))
         report("cutting play to the cut, out of the sound server", heard, "-");
-    std::vector<double> closed, open;
+    std::vector<double> closed, open, prepared;
     for (int i = 0; i < 5; ++i) {
-        closed.push_back(tickToFirstSample(*recorder, true));
-        open.push_back(tickToFirstSample(*recorder, false));
+        closed.push_back(tickToFirstSample(*recorder, Device::Closed));
+        open.push_back(tickToFirstSample(*recorder, Device::Open));
+        prepared.push_back(tickToFirstSample(*recorder, Device::Prepared));
     }
     report("tick to first sample, device closed", closed, "<= 30");
     report("tick to first sample, device already open (the path's own latency)", open, "-");
+    report("tick to first sample, device opened a tick ahead (a seconds countdown)", prepared, "-");
     TMyThread::speaker = nullptr;
     return 0;
 }

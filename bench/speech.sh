@@ -94,8 +94,8 @@ done
 
 # The delays, from the recorder's arrival times (its own 2 ms included).
 echo
-echo "| path | load | tick to first sample, device closed (median / max ms) | device open | cut-off heard |"
-echo "|---|---|---|---|---|"
+echo "| path | load | tick to first sample, device closed (median / max ms) | device open | device opened a tick ahead | cut-off heard |"
+echo "|---|---|---|---|---|---|"
 figure() { awk -v t="$1" 'index($0, t) == 1 { getline; gsub(/,/, ""); print $2 " / " $4 }' "$2"; }
 for path in $PATHS; do
   for load in $LOADS; do
@@ -104,6 +104,7 @@ for path in $PATHS; do
     [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
     echo "| $path | $load | $(figure "tick to first sample, device closed" "$WORK/delays.txt") |" \
       "$(figure "tick to first sample, device already open" "$WORK/delays.txt") |" \
+      "$(figure "tick to first sample, device opened a tick ahead" "$WORK/delays.txt") |" \
       "$(figure "cutting play to the cut, out of" "$WORK/delays.txt") |"
     stop_server
   done
