@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThread>
 #include <QTranslator>
 
 #include <clocale>
@@ -70,6 +71,10 @@ std::future<void>& fontConfigurationRead()
 
 std::future<void> TimerApplication::prepareFonts(std::function<void()> andThen)
 {
+    // Qt takes the first thread that makes a Qt object for its main thread,
+    // and the window of an application made on another never paints: the
+    // caller claims it here, before the second thread can make one.
+    QThread::currentThread();
     std::promise<void> read;
     fontConfigurationRead() = read.get_future();
     return std::async(std::launch::async, [read = std::move(read), andThen = std::move(andThen)]() mutable {
