@@ -224,15 +224,10 @@ TEST_F(CountdownTest, OpensTheSoundOneTickAheadOfTheFirstSpokenCount)
         EXPECT_EQ(preparedAt, row.preparedAt) << row.edit << " mode " << row.mode << (row.loop ? " looping" : "");
     }
     // Stopping a run prepares nothing.
-    std::int32_t c = 0;
-    FakeControls ctl;
-    FakeTimer tm;
-    SpyAnnouncer sp;
-    Countdown cd(c, ctl, tm, sp, 2);
-    ctl.edit = "9";
-    cd.click();
-    cd.click();
-    EXPECT_EQ(sp.prepared, 0);
+    controls.edit = "9";
+    engine.click();
+    engine.click();
+    EXPECT_EQ(spy.prepared, 0);
 }
 
 TEST_F(CountdownTest, TwelveWithTenFirstSpeaksTenOnTheThirdTick)

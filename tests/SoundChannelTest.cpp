@@ -227,20 +227,27 @@ TEST(SoundChannel, NoDeviceIsSilenceAndALaterPlayFindsOne)
     EXPECT_TRUE(channel.deviceOpen());
 }
 
+namespace {
+
+// Waits for the idle closer; the deadline only catches a hang.
+bool closedWhenIdle(const voice::SoundChannel& channel)
+{
+    const auto deadline = Clock::now() + seconds(5);
+    while (channel.deviceOpen() && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(20));
+    return !channel.deviceOpen();
+}
+
+} // namespace
+
 TEST(SoundChannel, PrepareOpensTheDeviceAheadAndItClosesWhenNothingComes)
 {
     auto& channel = voice::SoundChannel::instance();
     channel.setIdleTimeout(milliseconds(100));
-    const auto closed = [&] {
-        const auto deadline = Clock::now() + seconds(5);
-        while (channel.deviceOpen() && Clock::now() < deadline)
-            std::this_thread::sleep_for(milliseconds(20));
-        return !channel.deviceOpen();
-    };
-    ASSERT_TRUE(closed());
+    ASSERT_TRUE(closedWhenIdle(channel));
     channel.prepare();
     EXPECT_TRUE(channel.deviceOpen()) << "open on return, before any clip";
-    EXPECT_TRUE(closed()) << "and closed again after the idle time";
+    EXPECT_TRUE(closedWhenIdle(channel)) << "and closed again after the idle time";
     channel.setIdleTimeout(seconds(4));
 }
 
@@ -250,10 +257,7 @@ TEST(SoundChannel, ClosesTheDeviceWhenIdle)
     channel.setIdleTimeout(milliseconds(100));
     playClip(2);
     EXPECT_TRUE(channel.deviceOpen());
-    const auto deadline = Clock::now() + seconds(5);
-    while (channel.deviceOpen() && Clock::now() < deadline)
-        std::this_thread::sleep_for(milliseconds(20));
-    EXPECT_FALSE(channel.deviceOpen());
+    EXPECT_TRUE(closedWhenIdle(channel));
     // And opens it again for the next clip.
     playClip(2);
     EXPECT_TRUE(channel.deviceOpen());

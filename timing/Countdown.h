@@ -35,12 +35,12 @@ public:
     static const QString& stopCaption();
 
 private:
-    std::int32_t& counter_;
-    CountdownControls& controls_;
-    ITimer& timer_;
     bool spoken(std::int32_t count) const;
     void prepareNextCount(bool spokeNow);
 
+    std::int32_t& counter_;
+    CountdownControls& controls_;
+    ITimer& timer_;
     Announcer& announcer_;
     int mode_;
 };

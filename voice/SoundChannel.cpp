@@ -260,7 +260,7 @@ void SoundChannel::prepare()
     if (!ensureOpen())
         return;
     std::lock_guard lock(m_);
-    lastSound_ = std::max(lastSound_, Clock::now());
+    lastSound_ = Clock::now();
     cv_.notify_all();
 }
 
