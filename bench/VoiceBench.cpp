@@ -208,7 +208,7 @@ double tickToFirstSample(Recorder& recorder, Device device)
         channel.shutdown(); // the device closes, as after an idle while
         channel.reopen();
         if (device == Device::Prepared) {
-            WorkerAnnouncer().prepare();
+            WorkerAnnouncer().prepare(seconds(1));
             std::this_thread::sleep_for(seconds(1));
         }
     }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 class FakeClock : public Clock {
@@ -107,4 +110,30 @@ TEST_F(ChimeTest, ChangingOneBoxWhileTheOtherStaysTickedKeepsThePeriod)
     boxes.half = true;
     chime.arm();
     EXPECT_EQ(timer.periodStarts, 2) << "ticking a box while off starts afresh";
+}
+
+// The sound is made ready at the tick before each announcement, a minute
+// ahead, and at no other tick.
+TEST_F(ChimeTest, MakesTheSoundReadyTheTickBeforeEachAnnouncement)
+{
+    timer.every = std::chrono::minutes(1);
+    for (const auto& [hour, half] : {std::pair{true, false}, {true, true}, {false, true}}) {
+        boxes.hour = hour;
+        boxes.half = half;
+        chime.arm();
+        std::vector<int> preparedFor, announcedAt; // minutes of the day
+        for (int m = 0; m < 24 * 60; ++m) {
+            clock.t = {m / 60, m % 60};
+            const int prepared = spy.prepared;
+            const std::size_t said = spy.said.size();
+            chime.tick();
+            if (spy.said.size() > said)
+                announcedAt.push_back(m);
+            if (spy.prepared > prepared)
+                preparedFor.push_back((m + 1) % (24 * 60));
+        }
+        std::sort(preparedFor.begin(), preparedFor.end());
+        EXPECT_EQ(preparedFor, announcedAt) << hour << half;
+        EXPECT_EQ(spy.dueIn, std::chrono::minutes(1));
+    }
 }

@@ -186,10 +186,11 @@ TEST_F(CountdownTest, SevenWithFiveOrTenUnits)
     }
 }
 
-// The seconds countdown has the sound device opened one tick ahead of its
-// first spoken count, once per run down, so that the count is not late by
-// the opening; the minutes countdown, a minute between ticks, never does.
-TEST_F(CountdownTest, OpensTheSoundOneTickAheadOfTheFirstSpokenCount)
+// The sound is made ready a tick ahead of every spoken count that would
+// otherwise open the device: in a seconds countdown only the first of a run
+// down (the device stays open between counts a second apart), in a minutes
+// countdown every one. Nothing is prepared for a tick that says nothing.
+TEST_F(CountdownTest, MakesTheSoundReadyOneTickAheadOfASpokenCount)
 {
     struct Row {
         const char* edit;
@@ -199,13 +200,16 @@ TEST_F(CountdownTest, OpensTheSoundOneTickAheadOfTheFirstSpokenCount)
         int ticks;
         std::vector<int> preparedAt; // 0: at the click, n: at the n-th tick
     } rows[] = {
-        {"7", true, false, 2, 8, {2}},  {"3", true, false, 2, 4, {0}},   {"12", false, false, 2, 13, {2}},
-        {"7", true, true, 2, 10, {2, 9}}, {"3", true, false, 3, 4, {}}, {"5", true, false, 2, 6, {0}},
+        {"7", true, false, 2, 8, {2}},      {"3", true, false, 2, 4, {0}},        {"12", false, false, 2, 13, {2}},
+        {"7", true, true, 2, 10, {2, 9}},   {"5", true, false, 2, 6, {0}},        {"0", true, true, 2, 3, {}},
+        {"3", true, false, 3, 4, {0, 1, 2}}, {"7", true, false, 3, 8, {2, 3, 4, 5, 6}},
+        {"2", true, true, 3, 5, {0, 1, 2, 3, 4, 5}},
     };
     for (const Row& row : rows) {
         std::int32_t c = 0;
         FakeControls ctl;
         FakeTimer tm;
+        tm.every = row.mode == 2 ? std::chrono::seconds(1) : std::chrono::minutes(1);
         SpyAnnouncer sp;
         Countdown cd(c, ctl, tm, sp, row.mode);
         ctl.edit = row.edit;
@@ -222,6 +226,9 @@ TEST_F(CountdownTest, OpensTheSoundOneTickAheadOfTheFirstSpokenCount)
                 preparedAt.push_back(i);
         }
         EXPECT_EQ(preparedAt, row.preparedAt) << row.edit << " mode " << row.mode << (row.loop ? " looping" : "");
+        if (sp.prepared > 0) {
+            EXPECT_EQ(sp.dueIn, tm.every) << "due at the next tick";
+        }
     }
     // Stopping a run prepares nothing.
     controls.edit = "9";

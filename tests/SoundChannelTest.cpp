@@ -1,8 +1,11 @@
+#include "Announcer.h"
 #include "Capture.h"
 #include "Phrases.h"
 #include "SoundChannel.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
@@ -248,6 +251,25 @@ TEST(SoundChannel, PrepareOpensTheDeviceAheadAndItClosesWhenNothingComes)
     channel.prepare();
     EXPECT_TRUE(channel.deviceOpen()) << "open on return, before any clip";
     EXPECT_TRUE(closedWhenIdle(channel)) << "and closed again after the idle time";
+    channel.setIdleTimeout(seconds(4));
+}
+
+// An announcement a minute away has the device opened only a head start
+// before it: an idle program keeps no audio thread for the minute between.
+TEST(SoundChannel, AnAnnouncementFarAheadOpensTheDeviceOnlyJustBeforeIt)
+{
+    auto& channel = voice::SoundChannel::instance();
+    channel.setIdleTimeout(milliseconds(100));
+    ASSERT_TRUE(closedWhenIdle(channel));
+    channel.setIdleTimeout(seconds(4)); // stays open while the test looks
+    const auto lead = milliseconds(300);
+    const auto asked = Clock::now();
+    WorkerAnnouncer().prepare(WorkerAnnouncer::kHeadStart + lead);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channel.deviceOpen(); }, 10000));
+    // Qt's precise timers keep whole milliseconds.
+    EXPECT_GE(Clock::now() - asked, lead - milliseconds(2)) << "not before the head start";
+    channel.setIdleTimeout(milliseconds(100));
+    EXPECT_TRUE(closedWhenIdle(channel));
     channel.setIdleTimeout(seconds(4));
 }
 

@@ -18,9 +18,14 @@ public:
         else
             said.push_back((mode == 2 ? "seconds " : "minutes ") + std::to_string(first));
     }
-    void prepare() override { ++prepared; }
+    void prepare(std::chrono::milliseconds in) override
+    {
+        ++prepared;
+        dueIn = in;
+    }
     std::vector<std::string> said;
     int prepared = 0;
+    std::chrono::milliseconds dueIn{0}; // of the last prepare
 };
 
 // Phrases as a worker asked for them, from any thread.
@@ -49,6 +54,7 @@ private:
 class FakeTimer : public ITimer {
 public:
     bool enabled() const override { return on; }
+    std::chrono::milliseconds period() const override { return every; }
     void setEnabled(bool value) override
     {
         if (value && !on)
@@ -57,4 +63,5 @@ public:
     }
     bool on = false;
     int periodStarts = 0;
+    std::chrono::milliseconds every{1000};
 };

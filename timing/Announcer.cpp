@@ -3,6 +3,8 @@
 #include "SoundChannel.h"
 #include "TMyThread.h"
 
+#include <QTimer>
+
 namespace {
 
 // Opening a device takes tens of milliseconds, more through a sound server:
@@ -14,6 +16,17 @@ public:
 protected:
     void Execute() override { voice::SoundChannel::instance().prepare(); }
 };
+
+void openDeviceNow()
+{
+    try {
+        auto* worker = new DeviceOpener;
+        worker->FreeOnTerminate = true;
+        worker->Resume();
+    } catch (const EThread&) {
+        // Only a head start is lost: the announcement opens the device itself.
+    }
+}
 
 } // namespace
 
@@ -33,13 +46,14 @@ void WorkerAnnouncer::announce(int mode, int first, int second)
     worker->Resume();
 }
 
-void WorkerAnnouncer::prepare()
+void WorkerAnnouncer::prepare(std::chrono::milliseconds dueIn)
 {
-    try {
-        auto* worker = new DeviceOpener;
-        worker->FreeOnTerminate = true;
-        worker->Resume();
-    } catch (const EThread&) {
-        // Only a head start is lost: the announcement opens the device itself.
+    if (dueIn <= kHeadStart) {
+        openDeviceNow();
+        return;
     }
+    // Opened now, the device would sit open for most of a minute with its
+    // audio thread waking all the while; opened a moment ahead, it costs
+    // nothing until then.
+    QTimer::singleShot(dueIn - kHeadStart, Qt::PreciseTimer, &openDeviceNow);
 }

@@ -24,6 +24,8 @@ public:
     void tick();
 
 private:
+    bool due(int minute) const;
+
     const ChimeControls& controls_;
     ITimer& timer_;
     Announcer& announcer_;

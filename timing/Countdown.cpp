@@ -2,6 +2,7 @@
 
 #include "IntConvert.h"
 
+#include <chrono>
 #include <limits>
 
 const QString& Countdown::startCaption()
@@ -31,14 +32,32 @@ bool Countdown::spoken(std::int32_t count) const
     return (controls_.fiveSelected() && count <= 5) || (!controls_.fiveSelected() && controls_.tenSelected() && count <= 10);
 }
 
+bool Countdown::nextTickSpeaks() const
+{
+    std::int32_t next = counter_;
+    if (next <= 0) {
+        if (!controls_.loopTicked())
+            return false;
+        try {
+            next = StrToInt(controls_.editText());
+        } catch (const EConvertError&) {
+            return false; // the tick itself reports it
+        }
+    }
+    // Zero and below say nothing.
+    return next >= 1 && spoken(next);
+}
+
 void Countdown::prepareNextCount(bool spokeNow)
 {
-    // The seconds countdown's first spoken count is a second away: the sound
-    // device is opened now, so that the count is heard on its tick and not
-    // after the opening. The counts after it find the device open; a minutes
-    // countdown's are a minute apart, too far to hold a device open for.
-    if (mode_ == 2 && timer_.enabled() && !spokeNow && spoken(counter_))
-        announcer_.prepare();
+    // The next tick speaks: the sound device is made ready just before it, so
+    // that the count is heard on its tick and not after the opening. A count
+    // a second after another finds the device still open; a count a minute
+    // after another does not.
+    using namespace std::chrono_literals;
+    if (!timer_.enabled() || !nextTickSpeaks() || (spokeNow && timer_.period() < 2s))
+        return;
+    announcer_.prepare(timer_.period());
 }
 
 void Countdown::tick()

@@ -36,6 +36,7 @@ public:
 
 private:
     bool spoken(std::int32_t count) const;
+    bool nextTickSpeaks() const;
     void prepareNextCount(bool spokeNow);
 
     std::int32_t& counter_;

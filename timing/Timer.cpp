@@ -36,6 +36,11 @@ void Timer::setInterval(int ms)
     }
 }
 
+std::chrono::milliseconds Timer::period() const
+{
+    return std::chrono::milliseconds(std::max(1L, std::lround(interval_ * scale.load())));
+}
+
 void Timer::setTimeScale(double factor) { scale = factor; }
 double Timer::timeScale() { return scale; }
 
@@ -43,8 +48,7 @@ void Timer::startTicking()
 {
     if (interval_ <= 0)
         return;
-    const int period = std::max(1, static_cast<int>(std::lround(interval_ * scale.load())));
-    timerId_ = startTimer(period, Qt::PreciseTimer);
+    timerId_ = startTimer(period(), Qt::PreciseTimer);
     if (timerId_ == 0)
         throw EOutOfResources(QStringLiteral("Not enough timers available"));
 }

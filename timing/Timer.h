@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <chrono>
+
 #include <functional>
 
 // Raised when the system has no timer left to give.
@@ -19,6 +21,8 @@ public:
     virtual ~ITimer() = default;
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool on) = 0;
+    // The time between ticks.
+    virtual std::chrono::milliseconds period() const = 0;
 };
 
 // A periodic timer on the thread that owns it; ticks arrive as events.
@@ -35,6 +39,7 @@ public:
     // all the same and no ticks come until it is switched off and on again.
     void setEnabled(bool on) override;
     int interval() const { return interval_; }
+    std::chrono::milliseconds period() const override;
     void setInterval(int ms);
 
     std::function<void()> onTimer;

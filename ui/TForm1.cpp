@@ -69,7 +69,7 @@ private:
 class CurrentAnnouncer : public Announcer {
 public:
     void announce(int mode, int first, int second) override { announcer->announce(mode, first, second); }
-    void prepare() override { announcer->prepare(); }
+    void prepare(std::chrono::milliseconds dueIn) override { announcer->prepare(dueIn); }
 };
 CurrentAnnouncer currentAnnouncer;
 
