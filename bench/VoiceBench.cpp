@@ -3,6 +3,10 @@
 // long a countdown tick takes to its first sample when the device is closed.
 //   voice_bench                  SDL's disk driver (SDL_AUDIODRIVER=disk)
 //   voice_bench --pulse MONITOR  a PulseAudio sink, recorded from its monitor
+//   voice_bench --pulse MONITOR --player COMMAND
+//                                for comparison: a tick to the first sample of
+//                                a count clip played by a fresh COMMAND (pacat
+//                                with its options), given the raw clip's path
 #include "Announcer.h"
 #include "Capture.h"
 #include "Phrases.h"
@@ -10,6 +14,10 @@
 #include "TMyThread.h"
 
 #include <QCoreApplication>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -220,6 +228,24 @@ double tickToFirstSample(Recorder& recorder, Device device)
     return delay;
 }
 
+// Another player started at the tick on a count clip as the server takes it
+// (48 kHz stereo), as a program that opens a stream per clip would.
+double playerTickToFirstSample(Recorder& recorder, const std::string& player, const std::string& clipFile)
+{
+    recorder.start();
+    const std::string command = "exec " + player + " --raw --format=s16le --rate=48000 --channels=2 " + clipFile;
+    const char* args[] = {"sh", "-c", command.c_str(), nullptr};
+    const auto tick = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(args), environ) != 0)
+        return -1;
+    const double delay = recorder.firstSoundAfter(tick);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    recorder.stop();
+    return delay;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -241,10 +267,25 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::unique_ptr<Recorder> recorder;
-    if (argc == 3 && std::string(argv[1]) == "--pulse")
+    if (argc >= 3 && std::string(argv[1]) == "--pulse")
         recorder = std::make_unique<PulseRecorder>(argv[2]);
     else
         recorder = std::make_unique<DiskRecorder>();
+    if (argc == 5 && std::string(argv[3]) == "--player") {
+        const std::string clipFile = "/tmp/voice_bench_clip_" + std::to_string(getpid()) + ".raw";
+        const auto clip = convertedClip(shippedClips()[2]);
+        FILE* f = std::fopen(clipFile.c_str(), "wb");
+        if (f == nullptr)
+            return 1;
+        std::fwrite(clip.data(), 2, clip.size(), f);
+        std::fclose(f);
+        std::vector<double> delays;
+        for (int i = 0; i < 5; ++i)
+            delays.push_back(playerTickToFirstSample(*recorder, argv[4], clipFile));
+        std::remove(clipFile.c_str());
+        report("tick to first sample, a new player per clip", delays, "-");
+        return 0;
+    }
     ClipSpeaker speaker;
     TMyThread::speaker = &speaker;
 

@@ -6,7 +6,9 @@
 # and the spacing of the counts by the recorder's clock.
 #   bench/speech.sh [SECONDS]     (FRAMES="480 1024 2048 4096" PATHS=... LOADS="idle busy")
 # Paths: pipewire-pulse (SDL's pulseaudio backend on PipeWire), pipewire
-# (SDL's own PipeWire backend), pulseaudio (the PulseAudio daemon).
+# (SDL's own PipeWire backend), pulseaudio (the PulseAudio daemon); and for
+# comparison pacat and pacat-10ms (a pacat per count on pipewire-pulse, with
+# its default buffering or --latency-msec=10; no device buffer of ours).
 # Then, per path and load, the delays through the server with the shipped
 # buffer (voice_bench --pulse): a countdown tick to its first sample out of
 # the server, with the device closed and open, and a clip's cut-off.
@@ -50,6 +52,11 @@ start_path() { # path, load
   if [ "$1" = pulseaudio ]; then start_pulseaudio; else start_server; fi
   driver=${1%-pulse}
   [ "$1" = pipewire-pulse ] && driver=pulseaudio
+  pacat_options=()
+  case $1 in
+    pacat) driver=pulseaudio ;;
+    pacat-10ms) driver=pulseaudio; pacat_options=(--latency-msec=10) ;;
+  esac
   busy=()
   if [ "$2" = busy ]; then
     for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
@@ -59,10 +66,32 @@ start_path() { # path, load
 
 echo "| buffer (frames) | path | load | utterances | damaged | spacing min–max (ms) |"
 echo "|---|---|---|---|---|---|"
+# The count clips 5 to 1 as the server takes them, for pacat.
+for n in 1 2 3 4 5; do "$CAPTURE_CLIPS" --convert "$n" "$WORK/clip$n.raw"; done
 for path in $PATHS; do
-  for frames in $FRAMES; do
+  sizes=$FRAMES
+  case $path in pacat*) sizes=- ;; esac
+  for frames in $sizes; do
     for load in $LOADS; do
       start_path "$path" "$load"
+      if [ "$frames" = - ]; then
+        rec=$WORK/rec.raw
+        start_recorder "$rec"
+        for i in $(seq "$SECONDS_EACH"); do
+          pacat "${pacat_options[@]}" --raw --format=s16le --rate=48000 --channels=2 "$WORK/clip$(( 5 - (i - 1) % 5 )).raw" &
+          sleep 1
+        done
+        wait $!
+        sleep 0.5
+        stop_recorder
+        [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
+        heard=$("$CAPTURE_CLIPS" "$rec")
+        whole=$(echo "$heard" | grep -c . || true)
+        spacing=$(echo "$heard" | awk 'NR > 1 { d = $2 - prev; if (min == "" || d < min) min = d; if (d > max) max = d } { prev = $2 } END { print min "–" max }')
+        echo "| - | $path | $load | $SECONDS_EACH | $((SECONDS_EACH - whole)) | $spacing |"
+        stop_server
+        continue
+      fi
       log=$WORK/timer.log
       SDL_AUDIODRIVER=$driver VANTOLI_AUDIO_FRAMES=$frames QT_LOGGING_RULES="vantoli.voice.debug=true" \
         "$VANTOLI_EXE" 2>"$log" &
@@ -100,6 +129,13 @@ figure() { awk -v t="$1" 'index($0, t) == 1 { getline; gsub(/,/, ""); print $2 "
 for path in $PATHS; do
   for load in $LOADS; do
     start_path "$path" "$load"
+    if [ "${path#pacat}" != "$path" ]; then
+      "$VOICE_BENCH" --pulse e2e.monitor --player "pacat ${pacat_options[*]}" >"$WORK/delays.txt" 2>/dev/null || true
+      [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
+      echo "| $path | $load | $(figure "tick to first sample, a new player" "$WORK/delays.txt") | - | - | - |"
+      stop_server
+      continue
+    fi
     SDL_AUDIODRIVER=$driver "$VOICE_BENCH" --pulse e2e.monitor >"$WORK/delays.txt" 2>/dev/null || true
     [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
     echo "| $path | $load | $(figure "tick to first sample, device closed" "$WORK/delays.txt") |" \

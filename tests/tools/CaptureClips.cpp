@@ -1,16 +1,31 @@
-// Lists the clips found in a disk-driver capture: one line per clip, its
-// number and its start in milliseconds from the start of the capture.
+// Lists the clips found in a capture: one line per clip, its number and its
+// start in milliseconds from the start of the capture.
+//   capture_clips CAPTURE.raw
+//   capture_clips --convert N OUT.raw   clip N as the capture holds it (48 kHz
+//                                       stereo 16-bit), for other players
 #include "Capture.h"
 
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--convert") == 0) {
+        const int n = std::atoi(argv[2]);
+        if (n < 1 || n > kClipCount)
+            return 2;
+        const auto samples = convertedClip(shippedClips()[std::size_t(n - 1)]);
+        QFile out(QString::fromLocal8Bit(argv[3]));
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        const auto bytes = static_cast<qint64>(samples.size() * 2);
+        return out.write(reinterpret_cast<const char*>(samples.data()), bytes) == bytes ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: capture_clips CAPTURE.raw\n");
+        std::fprintf(stderr, "usage: capture_clips CAPTURE.raw | --convert N OUT.raw\n");
         return 2;
     }
     QFile file(QString::fromLocal8Bit(argv[1]));
