@@ -201,8 +201,8 @@ Cut cutDelay(Recorder& recorder, milliseconds after)
 
 // A countdown tick's announcement: the worker is created and plays the
 // count, opening the device first when it is closed. Prepared: the device was
-// closed and the announcer told a tick (a second) ahead, as the seconds
-// countdown does before its first spoken count.
+// closed and the announcer told a second ahead, as the countdowns and the
+// chime do before an announcement that would otherwise open it.
 enum class Device { Closed, Open, Prepared };
 
 double tickToFirstSample(Recorder& recorder, Device device)
@@ -307,7 +307,7 @@ int main(int argc, char** argv)
     }
     report("tick to first sample, device closed", closed, "<= 30");
     report("tick to first sample, device already open (the path's own latency)", open, "-");
-    report("tick to first sample, device opened a tick ahead (a seconds countdown)", prepared, "-");
+    report("tick to first sample, device opened a second ahead (every count that would open it, the chime)", prepared, "-");
     TMyThread::speaker = nullptr;
     return 0;
 }

@@ -2,7 +2,8 @@
 # The benchmark: the real timer beside references, the minimal Qt window
 # (the floor any Qt program pays) and GNOME Clocks, alternating in one run
 # under Xvfb; then the voice path through SDL's disk driver and through a
-# PulseAudio server with a null sink.
+# PulseAudio server with a null sink; with SPEECH_SECONDS set, the speech
+# matrix of bench/speech.sh too (buffer sizes x paths x load, beside pacat).
 #   bench/run.sh [RUNS]      (IDLE_SECONDS=60, STARTS=20 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -175,3 +176,9 @@ for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-sink bench
 SDL_AUDIODRIVER=pulseaudio build/bench/voice_bench --pulse bench.monitor 2>/dev/null || echo "pulse run failed"
 kill $pa 2>/dev/null || true
+
+if [ -n "${SPEECH_SECONDS:-}" ]; then
+  echo
+  echo "Speech through real sound servers:"
+  env -u VANTOLI_E2E_DBUS bench/speech.sh "$SPEECH_SECONDS"
+fi

@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 FRAMES=${FRAMES:-"480 1024 2048 4096"}
-PATHS=${PATHS:-"pipewire-pulse pipewire pulseaudio"}
+PATHS=${PATHS:-"pipewire-pulse pipewire pulseaudio pacat pacat-10ms"}
 LOADS=${LOADS:-"idle busy"}
 
 if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
@@ -123,7 +123,7 @@ done
 
 # The delays, from the recorder's arrival times (its own 2 ms included).
 echo
-echo "| path | load | tick to first sample, device closed (median / max ms) | device open | device opened a tick ahead | cut-off heard |"
+echo "| path | load | tick to first sample, device closed (median / max ms) | device open | device opened a second ahead | cut-off heard |"
 echo "|---|---|---|---|---|---|"
 figure() { awk -v t="$1" 'index($0, t) == 1 { getline; gsub(/,/, ""); print $2 " / " $4 }' "$2"; }
 for path in $PATHS; do
@@ -140,7 +140,7 @@ for path in $PATHS; do
     [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
     echo "| $path | $load | $(figure "tick to first sample, device closed" "$WORK/delays.txt") |" \
       "$(figure "tick to first sample, device already open" "$WORK/delays.txt") |" \
-      "$(figure "tick to first sample, device opened a tick ahead" "$WORK/delays.txt") |" \
+      "$(figure "tick to first sample, device opened a second ahead" "$WORK/delays.txt") |" \
       "$(figure "cutting play to the cut, out of" "$WORK/delays.txt") |"
     stop_server
   done
