@@ -136,4 +136,17 @@ TEST_F(ChimeTest, MakesTheSoundReadyTheTickBeforeEachAnnouncement)
         EXPECT_EQ(preparedFor, announcedAt) << hour << half;
         EXPECT_EQ(spy.dueIn, std::chrono::minutes(1));
     }
+    // Ticking a box starts the timer afresh: its first tick, a minute on,
+    // is prepared for too; a box ticked while the timer runs changes nothing.
+    boxes.hour = false;
+    boxes.half = false;
+    chime.arm();
+    clock.t = {13, 59};
+    boxes.hour = true;
+    const int before = spy.prepared;
+    chime.arm();
+    EXPECT_EQ(spy.prepared, before + 1);
+    boxes.half = true;
+    chime.arm();
+    EXPECT_EQ(spy.prepared, before + 1);
 }

@@ -20,11 +20,12 @@ public:
         : controls_(controls), timer_(timer), announcer_(announcer) {}
 
     // The timer runs exactly while either box is ticked.
-    void arm() { timer_.setEnabled(controls_.onTheHour() || controls_.onTheHalfHour()); }
+    void arm();
     void tick();
 
 private:
     bool due(int minute) const;
+    void prepareForNextTick(const TimeOfDay& now);
 
     const ChimeControls& controls_;
     ITimer& timer_;
