@@ -2,6 +2,7 @@
 #include "Capture.h"
 #include "Phrases.h"
 #include "SoundChannel.h"
+#include "WorkerThread.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,7 @@ TEST(SoundChannel, AnAnnouncementFarAheadOpensTheDeviceOnlyJustBeforeIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return channel.deviceOpen(); }, 10000));
     // Qt's precise timers keep whole milliseconds.
     EXPECT_GE(Clock::now() - asked, lead - milliseconds(2)) << "not before the head start";
+    ASSERT_TRUE(WorkerThread::waitForAll(seconds(5))) << "the opener ends";
     channel.setIdleTimeout(milliseconds(100));
     EXPECT_TRUE(closedWhenIdle(channel));
     channel.setIdleTimeout(seconds(4));
