@@ -74,8 +74,8 @@ for path in $PATHS; do
   for frames in $sizes; do
     for load in $LOADS; do
       start_path "$path" "$load"
+      rec=$WORK/rec.raw
       if [ "$frames" = - ]; then
-        rec=$WORK/rec.raw
         start_recorder "$rec"
         for i in $(seq "$SECONDS_EACH"); do
           pacat "${pacat_options[@]}" --raw --format=s16le --rate=48000 --channels=2 "$WORK/clip$(( 5 - (i - 1) % 5 )).raw" &
@@ -84,34 +84,28 @@ for path in $PATHS; do
         wait $!
         sleep 0.5
         stop_recorder
-        [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
-        heard=$("$CAPTURE_CLIPS" "$rec")
-        whole=$(echo "$heard" | grep -c . || true)
-        spacing=$(echo "$heard" | awk 'NR > 1 { d = $2 - prev; if (min == "" || d < min) min = d; if (d > max) max = d } { prev = $2 } END { print min "–" max }')
-        echo "| - | $path | $load | $SECONDS_EACH | $((SECONDS_EACH - whole)) | $spacing |"
-        stop_server
-        continue
+        utterances=$SECONDS_EACH
+      else
+        log=$WORK/timer.log
+        SDL_AUDIODRIVER=$driver VANTOLI_AUDIO_FRAMES=$frames QT_LOGGING_RULES="vantoli.voice.debug=true" \
+          "$VANTOLI_EXE" 2>"$log" &
+        pid=$!
+        wid=$(wait_window) || fail "no window"
+        wait_painted "$wid" || fail "the window was never painted"
+        # Loop: ticks the loop box (the third check box of the first page).
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        xdotool mousemove $((X + 44)) $((Y + 212)) click 1
+        start_recorder "$rec"
+        start_countdown "$wid" 5
+        sleep "$SECONDS_EACH"
+        # Stopped by its button, and the last count let out before the recorder stops.
+        xdotool mousemove $((X + 179)) $((Y + 211)) click 1
+        sleep 1.5
+        stop_recorder
+        kill "$pid"; wait "$pid" 2>/dev/null || true
+        utterances=$(grep -c 'began at' "$log" || true)
       fi
-      log=$WORK/timer.log
-      SDL_AUDIODRIVER=$driver VANTOLI_AUDIO_FRAMES=$frames QT_LOGGING_RULES="vantoli.voice.debug=true" \
-        "$VANTOLI_EXE" 2>"$log" &
-      pid=$!
-      wid=$(wait_window) || fail "no window"
-      wait_painted "$wid" || fail "the window was never painted"
-      # Loop: ticks the loop box (the third check box of the first page).
-      eval "$(xdotool getwindowgeometry --shell "$wid")"
-      xdotool mousemove $((X + 44)) $((Y + 212)) click 1
-      rec=$WORK/rec.raw
-      start_recorder "$rec"
-      start_countdown "$wid" 5
-      sleep "$SECONDS_EACH"
-      # Stopped by its button, and the last count let out before the recorder stops.
-      xdotool mousemove $((X + 179)) $((Y + 211)) click 1
-      sleep 1.5
-      stop_recorder
-      kill "$pid"; wait "$pid" 2>/dev/null || true
       [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
-      utterances=$(grep -c 'began at' "$log" || true)
       heard=$("$CAPTURE_CLIPS" "$rec")
       whole=$(echo "$heard" | grep -c . || true)
       spacing=$(echo "$heard" | awk 'NR > 1 { d = $2 - prev; if (min == "" || d < min) min = d; if (d > max) max = d } { prev = $2 } END { print min "–" max }')
