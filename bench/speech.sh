@@ -5,10 +5,12 @@
 # load: utterances, how many were damaged (a dropout, or not heard whole),
 # and the spacing of the counts by the recorder's clock.
 #   bench/speech.sh [SECONDS]     (FRAMES="480 1024 2048 4096" PATHS=... LOADS="idle busy")
-# Paths: pipewire-pulse (SDL's pulseaudio backend on PipeWire), pipewire
-# (SDL's own PipeWire backend), pulseaudio (the PulseAudio daemon); and for
-# comparison pacat and pacat-10ms (a pacat per count on pipewire-pulse, with
-# its default buffering or --latency-msec=10; no device buffer of ours).
+# Paths: pipewire-pulse and pulseaudio (the timer's own stream on PipeWire's
+# pulse server or on the PulseAudio daemon, as shipped); sdl-pulse and
+# sdl-pipewire (SDL's pulseaudio and pipewire backends on PipeWire, with a
+# device buffer of FRAMES); and for comparison pacat and pacat-10ms (a pacat
+# per count on pipewire-pulse, with its default buffering or
+# --latency-msec=10).
 # Then, per path and load, the delays through the server with the shipped
 # buffer (voice_bench --pulse): a countdown tick to its first sample out of
 # the server, with the device closed and open, and a clip's cut-off.
@@ -16,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 FRAMES=${FRAMES:-"480 1024 2048 4096"}
-PATHS=${PATHS:-"pipewire-pulse pipewire pulseaudio pacat pacat-10ms"}
+PATHS=${PATHS:-"pipewire-pulse pulseaudio sdl-pulse sdl-pipewire pacat pacat-10ms"}
 LOADS=${LOADS:-"idle busy"}
 
 if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
@@ -46,16 +48,16 @@ start_pulseaudio() {
   pactl set-default-sink e2e || fail "no null sink"
 }
 
-# The server for a path, SDL's driver for it in $driver, and for "busy" a
-# busy loop on each core (their pids in $busy).
+# The server for a path, SDL's driver for it in $driver (none: the timer's
+# own stream), and for "busy" a busy loop on each core (their pids in $busy).
 start_path() { # path, load
   if [ "$1" = pulseaudio ]; then start_pulseaudio; else start_server; fi
-  driver=${1%-pulse}
-  [ "$1" = pipewire-pulse ] && driver=pulseaudio
+  driver=
   pacat_options=()
   case $1 in
-    pacat) driver=pulseaudio ;;
-    pacat-10ms) driver=pulseaudio; pacat_options=(--latency-msec=10) ;;
+    sdl-pulse) driver=pulseaudio ;;
+    sdl-pipewire) driver=pipewire ;;
+    pacat-10ms) pacat_options=(--latency-msec=10) ;;
   esac
   busy=()
   if [ "$2" = busy ]; then
@@ -69,13 +71,13 @@ echo "|---|---|---|---|---|---|"
 # The count clips 5 to 1 as the server takes them, for pacat.
 for n in 1 2 3 4 5; do "$CAPTURE_CLIPS" --convert "$n" "$WORK/clip$n.raw"; done
 for path in $PATHS; do
-  sizes=$FRAMES
-  case $path in pacat*) sizes=- ;; esac
+  sizes=-
+  case $path in sdl-*) sizes=$FRAMES ;; esac
   for frames in $sizes; do
     for load in $LOADS; do
       start_path "$path" "$load"
       rec=$WORK/rec.raw
-      if [ "$frames" = - ]; then
+      if [ "${path#pacat}" != "$path" ]; then
         start_recorder "$rec"
         for i in $(seq "$SECONDS_EACH"); do
           pacat "${pacat_options[@]}" --raw --format=s16le --rate=48000 --channels=2 "$WORK/clip$(( 5 - (i - 1) % 5 )).raw" &
@@ -87,8 +89,8 @@ for path in $PATHS; do
         utterances=$SECONDS_EACH
       else
         log=$WORK/timer.log
-        SDL_AUDIODRIVER=$driver VANTOLI_AUDIO_FRAMES=$frames QT_LOGGING_RULES="vantoli.voice.debug=true" \
-          "$VANTOLI_EXE" 2>"$log" &
+        sdl=(); [ -n "$driver" ] && sdl=(SDL_AUDIODRIVER="$driver" VANTOLI_AUDIO_FRAMES="$frames")
+        env "${sdl[@]}" QT_LOGGING_RULES="vantoli.voice.debug=true" "$VANTOLI_EXE" 2>"$log" &
         pid=$!
         wid=$(wait_window) || fail "no window"
         wait_painted "$wid" || fail "the window was never painted"
@@ -130,7 +132,8 @@ for path in $PATHS; do
       stop_server
       continue
     fi
-    SDL_AUDIODRIVER=$driver "$VOICE_BENCH" --pulse e2e.monitor >"$WORK/delays.txt" 2>/dev/null || true
+    sdl=(); [ -n "$driver" ] && sdl=(SDL_AUDIODRIVER="$driver")
+    env "${sdl[@]}" "$VOICE_BENCH" --pulse e2e.monitor >"$WORK/delays.txt" 2>/dev/null || true
     [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
     echo "| $path | $load | $(figure "tick to first sample, device closed" "$WORK/delays.txt") |" \
       "$(figure "tick to first sample, device already open" "$WORK/delays.txt") |" \

@@ -3,21 +3,46 @@
 #include "SoundChannel.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "SdlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#ifdef __unix__
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 
 #include "Phrases.h"
 #include "Wave.h"
 
 namespace {
 std::atomic<int> serial{0};
+
+qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
+
+// Waits for the recording to reach `bytes`; the deadline only catches a hang.
+bool waitForRecording(const QString& path, qint64 bytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fileSize(path) < bytes) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
+} // namespace
 
 Capture::Capture()
 {
@@ -25,8 +50,29 @@ Capture::Capture()
     path_ = dir.filePath(QStringLiteral("capture-%1.raw").arg(serial++));
     auto& channel = voice::SoundChannel::instance();
     channel.shutdown();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path_.toLocal8Bit().constData(), 1);
+#ifdef __unix__
+    if (const char* monitor = std::getenv("VANTOLI_TEST_MONITOR")) {
+        const std::string device = std::string("--device=") + monitor;
+        const std::string file = path_.toStdString();
+        const char* argv[] = {"parec",          device.c_str(), "--raw", "--format=s16le", "--rate=48000",
+                              "--channels=2",   "--latency-msec=20", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "parec", &actions, nullptr, const_cast<char**>(argv), environ) == 0)
+            recorder_ = pid;
+        posix_spawn_file_actions_destroy(&actions);
+        // The monitor carries silence from the start: recording has begun
+        // once the file grows.
+        if (recorder_ != 0)
+            waitForRecording(path_, 1);
+    } else
+#endif
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path_.toLocal8Bit().constData(), 1);
+    }
     channel.setIdleTimeout(std::chrono::minutes(10));
     channel.reopen();
 }
@@ -37,6 +83,31 @@ Capture::~Capture()
         finish();
 }
 
+namespace {
+std::vector<std::int16_t> readSamples(const QString& path)
+{
+    QFile file(path);
+    std::vector<std::int16_t> samples;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        samples.resize(static_cast<std::size_t>(bytes.size()) / 4 * 2); // whole frames
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    }
+    return samples;
+}
+} // namespace
+
+bool Capture::waitToHear(const std::vector<std::int16_t>& sound) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (findSamples(readSamples(path_), sound) < 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 std::vector<std::int16_t> Capture::finish()
 {
     finished_ = true;
@@ -44,9 +115,21 @@ std::vector<std::int16_t> Capture::finish()
     // The last buffer of the last clip may still be going out.
     for (int i = 0; i < 200 && channel.sounding(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    channel.shutdown();
+#ifdef __unix__
+    if (recorder_ != 0) {
+        // What the server still holds (a tenth of a second and a tail) is
+        // heard within half a second of the recorder's own clock.
+        waitForRecording(path_, fileSize(path_) + kCaptureRate * 4 / 2);
+        kill(pid_t(recorder_), SIGINT);
+        waitpid(pid_t(recorder_), nullptr, 0);
+        channel.shutdown();
+    } else
+#endif
+    {
+        channel.shutdown();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
     channel.setIdleTimeout(std::chrono::seconds(4));
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     channel.reopen();
     QFile file(path_);
     std::vector<std::int16_t> samples;

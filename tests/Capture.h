@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-// The process's real sound output, written to a file by SDL's disk driver for
-// as long as the object lives (the channel is reset on both ends).
+// The process's real sound output, written to a file for as long as the
+// object lives (the channel is reset on both ends): by SDL's disk driver, or,
+// with VANTOLI_TEST_MONITOR naming a sound server's monitor source, by parec
+// from that monitor while the channel plays to the server.
 class Capture {
 public:
     Capture();
@@ -18,10 +20,17 @@ public:
     // Closes the device and returns the stream: 16-bit stereo frames at the
     // device rate, interleaved.
     std::vector<std::int16_t> finish();
+    // A sound server's recorder: what the channel has handed over is heard
+    // only later, and what it still holds may yet be cut.
+    bool fromServer() const { return recorder_ != 0; }
+    // Waits until the recording holds `sound`; false at a deadline that only
+    // catches a hang.
+    bool waitToHear(const std::vector<std::int16_t>& sound) const;
 
 private:
     QString path_;
     bool finished_ = false;
+    long recorder_ = 0; // parec's pid
 };
 
 constexpr int kCaptureRate = 48000;

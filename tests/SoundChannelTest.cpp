@@ -66,9 +66,12 @@ Clock::duration playingTime(int clip)
 }
 
 // Waits until the device has taken the first `ms` of the clip's sound,
-// counted from `base` (bytesOut() before the clip was played).
-bool waitForOpening(std::uint64_t base, int clip, int ms)
+// counted from `base` (bytesOut() before the clip was played); from a sound
+// server, until they have been heard.
+bool waitForOpening(const Capture& capture, std::uint64_t base, int clip, int ms)
 {
+    if (capture.fromServer())
+        return capture.waitToHear(opening(clip, ms));
     auto& channel = voice::SoundChannel::instance();
     const std::uint64_t want = base + 2 * openingSpan(clip, ms).second;
     const auto deadline = Clock::now() + seconds(20);
@@ -141,7 +144,7 @@ TEST(SoundChannel, PlayFromAnotherThreadCutsOffAndBothReturn)
         firstReturn = Clock::now();
         firstReturned = true;
     });
-    const bool heard = waitForOpening(base, 15, 50);
+    const bool heard = waitForOpening(capture, base, 15, 50);
     const auto firstBegan = channel.lastClipStart();
     playClip(5);
     secondReturn = Clock::now();
@@ -165,7 +168,7 @@ TEST(SoundChannel, NullImageStopsWhatIsSoundingAndReturnsAtOnce)
     auto& channel = voice::SoundChannel::instance();
     const auto base = channel.bytesOut();
     std::thread speaker([] { playClip(15); });
-    const bool heard = waitForOpening(base, 15, 30);
+    const bool heard = waitForOpening(capture, base, 15, 30);
     const auto began = channel.lastClipStart();
     ClipTable empty{};
     PlayClip(empty, 3);
@@ -197,7 +200,7 @@ TEST(SoundChannel, ShutdownEndsPlaysUnderWayAndSilencesLaterOnes)
     auto& channel = voice::SoundChannel::instance();
     const auto base = channel.bytesOut();
     std::thread speaker([] { playClip(15); });
-    const bool heard = waitForOpening(base, 15, 10);
+    const bool heard = waitForOpening(capture, base, 15, 10);
     const auto began = channel.lastClipStart();
     channel.shutdown();
     speaker.join();

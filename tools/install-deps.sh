@@ -4,7 +4,7 @@
 # non-interactive; uses sudo when not root.
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libsdl2-dev
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libsdl2-dev libpulse-dev
             libjpeg62-turbo-dev libfontconfig-dev)
 run_pkgs=(qt6-wayland qt6-translations-l10n)
 test_pkgs=(libgtest-dev fonts-noto-cjk xvfb xauth xdotool openbox wmctrl trayer faketime imagemagick x11-utils

@@ -110,7 +110,10 @@ std::optional<SoundChannel::Clock::time_point> SoundChannel::play(const std::uin
         if (!open_ || deviceRate_ != rate || deviceChannels_ != channels)
             continue;
         const bool draining = drainingLocked();
-        if (!draining)
+        // The server still holds the end of the last clip, which ended a
+        // moment ago: this one follows it there without a gap.
+        const bool follows = !draining && tailQueued_;
+        if (!draining && !follows)
             cutLocked();
         const std::uint64_t mine = ++lastId_;
         if ((inPlace ? wave->bytes : spare_.size()) == 0)
@@ -143,11 +146,20 @@ std::optional<SoundChannel::Clock::time_point> SoundChannel::play(const std::uin
             sourcePos_ = 0;
             currentId_ = mine;
             active_ = sourceBytes_ > 0;
+            freshStart_ = !follows;
+            tailQueued_ = false;
         }
         conversion.unlock();
         lastSound_ = Clock::now();
         if (!active_ || (nextId_ != mine && currentId_ != mine))
             releaseLocked(mine);
+        if (output_) {
+            // The stream does not wait for its next request to take the clip.
+            std::shared_ptr<PulseOutput> output = output_;
+            lock.unlock();
+            output->kick();
+            lock.lock();
+        }
         cv_.wait(lock, [&] { return closed_ || released_ >= mine; });
         if (startedId_ == mine)
             return clipStart_;
@@ -176,7 +188,7 @@ bool SoundChannel::convert(const std::uint8_t* samples, std::size_t bytes, int r
 
 void SoundChannel::stop()
 {
-    std::lock_guard lock(m_);
+    std::unique_lock lock(m_);
     // A clip whose player has gone on is over for its caller; its last
     // buffer goes out whole, or a missing clip in a phrase would clip the
     // end of the one before it. Whatever follows it is dropped.
@@ -186,11 +198,20 @@ void SoundChannel::stop()
         releaseLocked(lastId_);
         return;
     }
+    if (tailQueued_)
+        return;
     cutLocked();
+    if (output_) {
+        std::shared_ptr<PulseOutput> output = output_;
+        lock.unlock();
+        output->kick();
+    }
 }
 
 void SoundChannel::cutLocked()
 {
+    cutPending_ = true;
+    tailQueued_ = false;
     active_ = false;
     source_ = nullptr;
     nextId_ = 0;
@@ -240,7 +261,7 @@ bool SoundChannel::deviceOpen() const
 bool SoundChannel::sounding() const
 {
     std::lock_guard lock(m_);
-    return active_;
+    return active_ || tailQueued_;
 }
 
 std::chrono::steady_clock::time_point SoundChannel::lastClipStart() const
@@ -322,6 +343,56 @@ bool SoundChannel::idleExpired() const { return !active_ && Clock::now() >= last
 
 void SoundChannel::runDevice()
 {
+    // SDL_AUDIODRIVER names SDL's way to the sound: the user's choice, and
+    // the tests' (its disk driver).
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") && openPulse()) {
+        runPulse();
+        return;
+    }
+    if (openSdl())
+        runSdl();
+}
+
+bool SoundChannel::openPulse()
+{
+    std::string why;
+    std::shared_ptr<PulseOutput> output = PulseOutput::open(*this, kDeviceRate, kDeviceChannels, why);
+    if (!output) {
+        qCDebug(lcVoice, "no PulseAudio server (%s), trying SDL", why.c_str());
+        return false;
+    }
+    std::lock_guard lock(m_);
+    qCDebug(lcVoice, "device open: the sound server's stream, %d Hz, %d channels, %s", kDeviceRate, kDeviceChannels,
+            output->granted().c_str());
+    opening_ = false;
+    open_ = true;
+    failedOnce_ = false;
+    outageReported_ = false;
+    output_ = std::move(output);
+    deviceRate_ = kDeviceRate;
+    deviceChannels_ = kDeviceChannels;
+    cutPending_ = false;
+    freshStart_ = false;
+    tailQueued_ = false;
+    lastSound_ = Clock::now();
+    cv_.notify_all();
+    return true;
+}
+
+void SoundChannel::runPulse()
+{
+    std::unique_lock lock(m_);
+    std::shared_ptr<PulseOutput> output = output_;
+    holdOpen(lock, [&] { return output->lost(); });
+    output_.reset();
+    lock.unlock();
+    // Its thread takes m_ while it feeds the stream: not held here.
+    output.reset();
+    freeConversions();
+}
+
+bool SoundChannel::openSdl()
+{
     quietAlsa();
     sdl()->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vantoli");
     // SIGINT and SIGTERM stay the program's: SDL would turn them into quit
@@ -353,7 +424,7 @@ void SoundChannel::runDevice()
         lock.unlock();
         if (initialised)
             sdl()->QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     qCDebug(lcVoice, "device open: %s, %d Hz, %d channels, %d frames", sdl()->GetCurrentAudioDriver(), have.freq,
             int(have.channels), int(have.samples));
@@ -365,20 +436,38 @@ void SoundChannel::runDevice()
     deviceChannels_ = have.channels;
     lastSound_ = Clock::now();
     cv_.notify_all();
+    return true;
+}
+
+void SoundChannel::runSdl()
+{
+    std::unique_lock lock(m_);
+    const SDL_AudioDeviceID device = device_;
     lock.unlock();
     sdl()->PauseAudioDevice(device, 0);
-
     lock.lock();
+    // A sound server that goes away takes the device with it: SDL stops
+    // calling back, and every play would wait for ever.
+    holdOpen(lock, [&] { return sdl()->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; });
+    device_ = 0;
+    lock.unlock();
+    // Closing joins SDL's audio thread, whose callback takes m_: not held here.
+    sdl()->CloseAudioDevice(device);
+    freeConversions();
+    sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+template <typename Lost>
+void SoundChannel::holdOpen(std::unique_lock<std::mutex>& lock, Lost lost)
+{
     while (!stopDevice_) {
-        // A sound server that goes away takes the device with it: SDL stops
-        // calling back, and every play would wait for ever. Close it, let
-        // the players go, and the next play opens whatever is there then.
+        // A lost device is closed and its players let go; the next play
+        // opens whatever is there then.
         lock.unlock();
-        const bool lost = sdl()->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+        const bool gone = lost();
         lock.lock();
-        if (lost) {
-            qCDebug(lcVoice, "device lost: %s", sdl()->GetError());
-            open_ = false;
+        if (gone) {
+            qCDebug(lcVoice, "device lost");
             break;
         }
         if (idleExpired()) {
@@ -397,13 +486,7 @@ void SoundChannel::runDevice()
         cv_.wait_until(lock, active_ ? lossCheck : std::min(lossCheck, lastSound_ + idleTimeout_));
     }
     open_ = false;
-    device_ = 0;
     cutLocked();
-    lock.unlock();
-    // Closing joins SDL's audio thread, whose callback takes m_: not held here.
-    sdl()->CloseAudioDevice(device);
-    freeConversions();
-    sdl()->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SDL_AudioStream* SoundChannel::streamFor(int rate, int channels, int deviceRate, int deviceChannels)
@@ -447,6 +530,12 @@ void SoundChannel::fill(Uint8* out, int len)
 {
     std::lock_guard lock(m_);
     const std::size_t want = static_cast<std::size_t>(len);
+    const std::size_t filled = fillLocked(out, want);
+    std::memset(out + filled, 0, want - filled);
+}
+
+std::size_t SoundChannel::fillLocked(Uint8* out, std::size_t want)
+{
     std::size_t filled = 0;
     while (active_ && filled < want) {
         if (sourcePos_ == 0) {
@@ -481,7 +570,29 @@ void SoundChannel::fill(Uint8* out, int len)
     bytesOut_ += filled;
     if (filled > 0)
         lastSound_ = Clock::now();
-    std::memset(out + filled, 0, want - filled);
+    return filled;
+}
+
+// Runs on the stream's thread: copies, and allocates nothing.
+PulseSource::Piece SoundChannel::take(std::uint8_t* out, std::size_t room, std::size_t prefill)
+{
+    std::lock_guard lock(m_);
+    Piece piece;
+    piece.cut = std::exchange(cutPending_, false);
+    // A clip that starts afresh is handed over a whole queue at once.
+    piece.fresh = std::exchange(freshStart_, false) && active_;
+    const bool wasActive = active_;
+    piece.bytes = fillLocked(out, piece.fresh ? std::max(room, prefill) : room);
+    piece.ended = wasActive && !active_;
+    if (piece.ended)
+        tailQueued_ = true;
+    return piece;
+}
+
+bool SoundChannel::closeTail()
+{
+    std::lock_guard lock(m_);
+    return std::exchange(tailQueued_, false);
 }
 
 } // namespace voice

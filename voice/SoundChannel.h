@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PulseOutput.h"
+
 #include <SDL.h>
 
 #include <QLoggingCategory>
@@ -8,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -23,7 +26,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcVoice)
 // returns at once. The device is opened on demand and closed again after a
 // few idle seconds, so an idle program has no audio thread; with no device at
 // all every play is silence and a later play tries again.
-class SoundChannel {
+// The device is a stream on the session's PulseAudio server (PulseAudio or
+// PipeWire's) where there is one, else SDL's; SDL_AUDIODRIVER set chooses
+// SDL and that driver.
+class SoundChannel : private PulseSource {
 public:
     static SoundChannel& instance();
 
@@ -44,7 +50,8 @@ public:
     void reopen();
 
     bool deviceOpen() const;
-    // A clip is still going out (its player may have returned already).
+    // A clip is still going out (its player may have returned already), or
+    // the server's stream still holds its tail back for a clip to follow.
     bool sounding() const;
     // When the device was last handed the first samples of a clip.
     std::chrono::steady_clock::time_point lastClipStart() const;
@@ -66,6 +73,17 @@ private:
     SoundChannel() = default;
     ~SoundChannel();
 
+    // The server's stream, fed from its own thread.
+    Piece take(std::uint8_t* out, std::size_t room, std::size_t prefill) override;
+    bool closeTail() override;
+    bool openPulse();   // device thread
+    bool openSdl();     // device thread
+    void runPulse();    // device thread, the stream open
+    void runSdl();      // device thread, the device open
+    // Closes when idle or lost; `lost` says whether the device is gone.
+    template <typename Lost> void holdOpen(std::unique_lock<std::mutex>& lock, Lost lost);
+    // Sends a cut or a clip's start to the server's stream at once.
+    void kick();
     bool ensureOpen();
     static int SDLCALL deviceMain(void* self);
     void runDevice();
@@ -83,6 +101,8 @@ private:
     void releaseLocked(std::uint64_t id);
     static void SDLCALL callback(void* userdata, Uint8* out, int len);
     void fill(Uint8* out, int len);
+    // m_ held: copies up to len bytes of clips into out; the bytes copied.
+    std::size_t fillLocked(Uint8* out, std::size_t len);
 
     // devMutex_ orders opening and closing; convertMutex_ guards the spare
     // buffer and the converters; m_ guards the playing state and is the only
@@ -97,6 +117,13 @@ private:
     bool open_ = false;
     bool stopDevice_ = false;
     SDL_AudioDeviceID device_ = 0;
+    std::shared_ptr<PulseOutput> output_;
+    // For the server's stream: what it holds is to be dropped; the current
+    // clip starts afresh; the last clip has ended and its tail is held back
+    // a moment for a clip that follows it.
+    bool cutPending_ = false;
+    bool freshStart_ = false;
+    bool tailQueued_ = false;
     int deviceRate_ = 0;
     int deviceChannels_ = 0;
     Stream streams_[4];

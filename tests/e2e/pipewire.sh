@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Through a real PipeWire server (pipewire-pulse, a null sink, recorded by
-# parec) with SDL's default driver: type 3, click start, and 3 2 1 are heard
-# whole, in order, a second apart by the recorder's clock. Then the server is
+# parec), the timer playing to its own stream there: type 3, click start,
+# and 3 2 1 are heard whole, in order, a second apart by the recorder's
+# clock. Then the server is
 # killed while the device is open: a countdown without it is silent with one
 # line on stderr, and once the server is back the next countdown is heard.
 source "$(dirname "$0")/lib.sh"
+server_quantum=2048
 source "$(dirname "$0")/soundserver.sh"
 
 start_server
@@ -36,6 +38,7 @@ check_counts() { # what countdown_heard printed, name
 }
 
 check_counts "$(countdown_heard "$WORK/first.raw")" "first countdown"
+grep -q "device open: the sound server's stream" "$log" || fail "the timer did not play to a stream of its own: $(grep 'device open' "$log")"
 
 # The server goes away while the device is still open (it closes after a
 # few idle seconds): the counts find no device, in silence.

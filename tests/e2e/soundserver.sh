@@ -7,6 +7,13 @@ export XDG_RUNTIME_DIR=$WORK/run
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_RUNTIME_DIR/pulse"
 server_pids=()
 recorder_pid=""
+# Cycles the graph is held to (frames), when set: the end-to-end tests hold it
+# to 2048. A cycle whose follower is not ready in time is lost to every
+# stream, and on a small virtual machine a stall of the server's real-time
+# threads loses a 512- or 1024-frame cycle now and then (both parec and
+# pw-record hear the same silence); a 43 ms cycle rides them out. The
+# benchmarks keep the server's own choice.
+server_quantum=${server_quantum:-}
 
 start_server() {
   pipewire >>"$WORK/server.log" 2>&1 &
@@ -25,6 +32,9 @@ start_server() {
   pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -n 20 "$WORK/server.log")"
   pactl load-module module-null-sink sink_name=e2e rate=48000 channels=2 >/dev/null || fail "no null sink"
   pactl set-default-sink e2e || fail "could not make the null sink the default"
+  if [ -n "$server_quantum" ]; then
+    pw-metadata -n settings 0 clock.force-quantum "$server_quantum" >/dev/null || fail "the graph's cycle could not be set"
+  fi
 }
 
 stop_server() {
