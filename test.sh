@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite on a
 # plain build (end-to-end runs under Xvfb included), then again built with
-# AddressSanitizer + UndefinedBehaviorSanitizer and with ThreadSanitizer, then
-# libFuzzer. With STRESS_BUILD_ONLY=1 it only builds (tests/stress.sh).
+# AddressSanitizer + UndefinedBehaviorSanitizer and with ThreadSanitizer (the
+# sound channel's run through a real server too), then libFuzzer. With
+# STRESS_BUILD_ONLY=1 it only builds (tests/stress.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -23,6 +24,9 @@ build build-asan -DVANTOLI_SANITIZE=address,undefined
 run --test-dir build-asan -LE "e2e|soak"
 build build-tsan -DVANTOLI_SANITIZE=thread
 run --test-dir build-tsan -LE "e2e|soak"
+# The channel's own threads against a real sound server's: its tests through
+# PipeWire, under ThreadSanitizer too.
+run --test-dir build-tsan -R '^e2e\.sound_channel$'
 
 # libFuzzer on the wave validation and the whole-number conversion, about a
 # minute each.

@@ -166,7 +166,7 @@ echo
 echo "Voice path, SDL disk driver:"
 SDL_AUDIODRIVER=disk build/bench/voice_bench 2>/dev/null
 echo
-echo "Voice path, PulseAudio null sink recorded from its monitor:"
+echo "Voice path, the timer's stream on a PulseAudio null sink recorded from its monitor:"
 export PULSE_RUNTIME_PATH=$(mktemp -d)
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
   --load="module-null-sink sink_name=bench rate=48000 channels=2" \
@@ -174,7 +174,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
 pa=$!
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-sink bench
-SDL_AUDIODRIVER=pulseaudio build/bench/voice_bench --pulse bench.monitor 2>/dev/null || echo "pulse run failed"
+env -u SDL_AUDIODRIVER build/bench/voice_bench --pulse bench.monitor 2>/dev/null || echo "pulse run failed"
 kill $pa 2>/dev/null || true
 
 if [ -n "${SPEECH_SECONDS:-}" ]; then

@@ -66,8 +66,10 @@ start_path() { # path, load
   return 0
 }
 
-echo "| buffer (frames) | path | load | utterances | damaged | spacing min–max (ms) |"
-echo "|---|---|---|---|---|---|"
+# "ran dry": the timer's stream ran out of a clip before its end (the
+# server reports each time it runs out; once after every clip is its end).
+echo "| buffer (frames) | path | load | utterances | damaged | ran dry | spacing min–max (ms) |"
+echo "|---|---|---|---|---|---|---|"
 # The count clips 5 to 1 as the server takes them, for pacat.
 for n in 1 2 3 4 5; do "$CAPTURE_CLIPS" --convert "$n" "$WORK/clip$n.raw"; done
 for path in $PATHS; do
@@ -87,6 +89,7 @@ for path in $PATHS; do
         sleep 0.5
         stop_recorder
         utterances=$SECONDS_EACH
+        dry=-
       else
         log=$WORK/timer.log
         sdl=(); [ -n "$driver" ] && sdl=(SDL_AUDIODRIVER="$driver" VANTOLI_AUDIO_FRAMES="$frames")
@@ -106,12 +109,17 @@ for path in $PATHS; do
         stop_recorder
         kill "$pid"; wait "$pid" 2>/dev/null || true
         utterances=$(grep -c 'began at' "$log" || true)
+        dry=-
+        if [ -z "$driver" ]; then
+          dry=$(( $(grep -c 'the server ran out' "$log" || true) - utterances ))
+          [ "$dry" -ge 0 ] || dry=0
+        fi
       fi
       [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"
       heard=$("$CAPTURE_CLIPS" "$rec")
       whole=$(echo "$heard" | grep -c . || true)
       spacing=$(echo "$heard" | awk 'NR > 1 { d = $2 - prev; if (min == "" || d < min) min = d; if (d > max) max = d } { prev = $2 } END { print min "–" max }')
-      echo "| $frames | $path | $load | $utterances | $((utterances - whole)) | $spacing |"
+      echo "| $frames | $path | $load | $utterances | $((utterances - whole)) | $dry | $spacing |"
       stop_server
     done
   done

@@ -8,7 +8,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
-suites=${SUITES:-"plain asan tsan fuzz"}
+suites=${SUITES:-"plain asan tsan tsan-server fuzz"}
 logs=$(mktemp -d)
 
 # Builds only: the suites run below, under load.
@@ -31,6 +31,7 @@ for run in $(seq "$runs"); do
       plain) dir=build; args=() ;;
       asan) dir=build-asan; args=(-LE "e2e|soak") ;;
       tsan) dir=build-tsan; args=(-LE "e2e|soak") ;;
+      tsan-server) dir=build-tsan; args=(-R '^e2e\.sound_channel$') ;;
       fuzz) dir=build-fuzz; args=() ;;
       *) echo "unknown suite $suite"; exit 2 ;;
     esac
