@@ -20,7 +20,7 @@ VANTOLI_TEST_MONITOR=e2e.monitor QT_QPA_PLATFORM=offscreen \
   "$UNIT_TESTS" --gtest_filter='SoundChannel.*:-SoundChannel.NoDeviceIsSilenceAndALaterPlayFindsOne:SoundChannel.EveryPhraseIsHeardWholeAndInOrder' >"$log" 2>&1 \
   || status=$?
 grep -E '^\[ *(OK|FAILED|PASSED) *\]' "$log" || true
-[ "$status" -eq 0 ] || fail "the channel's tests failed through the server: $(grep -B 5 -A 20 'Failure' "$log" | head -n 60)"
+[ "$status" -eq 0 ] || fail "the channel's tests failed through the server (status $status): $(grep -B 5 -A 20 'Failure' "$log" | head -n 60; tail -n 30 "$log")"
 grep -q "device open: the sound server's stream" "$log" || fail "the channel did not play to the server's stream"
 grep -q "device open: .*frames" "$log" && fail "the channel fell back to SDL with a server there"
 echo "sound_channel: ok"
