@@ -8,12 +8,12 @@
 #define VANTOLI_PULSE 1
 #include <pulse/pulseaudio.h>
 
-#include <dlfcn.h>
+#include "LateLoading.h"
+
 #include <sys/time.h>
 
 #include <algorithm>
 #include <mutex>
-#include <type_traits>
 #endif
 
 namespace voice {
@@ -76,12 +76,7 @@ bool loadPulse()
             return;
         }
         std::string missing;
-        auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            if (function == nullptr)
-                missing += std::string(missing.empty() ? "" : ", ") + name;
-        };
-#define VANTOLI_PULSE_BIND(name) bind(pa.name, #name);
+#define VANTOLI_PULSE_BIND(name) bindLate(library, pa.name, #name, missing);
         VANTOLI_PULSE_FUNCTIONS(VANTOLI_PULSE_BIND)
 #undef VANTOLI_PULSE_BIND
         if (!missing.empty()) {

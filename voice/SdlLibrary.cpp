@@ -2,10 +2,9 @@
 
 #include <mutex>
 #include <string>
-#include <type_traits>
 
 #ifdef __linux__
-#include <dlfcn.h>
+#include "LateLoading.h"
 #define VANTOLI_SDL_LOADED_LATE 1
 #endif
 
@@ -35,15 +34,10 @@ void load()
         return;
     }
     std::string missing;
-    auto bind = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        if (function == nullptr)
-            missing += std::string(missing.empty() ? "" : ", ") + name;
-    };
-#define VANTOLI_SDL_BIND(name) bind(api.name, "SDL_" #name);
+#define VANTOLI_SDL_BIND(name) bindLate(library, api.name, "SDL_" #name, missing);
     VANTOLI_SDL_FUNCTIONS(VANTOLI_SDL_BIND)
 #undef VANTOLI_SDL_BIND
-    bind(api.CreateThread, "SDL_CreateThread");
+    bindLate(library, api.CreateThread, "SDL_CreateThread", missing);
     if (!missing.empty()) {
         loadError = "libSDL2-2.0.so.0 lacks " + missing;
         api = SdlApi{};

@@ -153,13 +153,8 @@ std::optional<SoundChannel::Clock::time_point> SoundChannel::play(const std::uin
         lastSound_ = Clock::now();
         if (!active_ || (nextId_ != mine && currentId_ != mine))
             releaseLocked(mine);
-        if (output_) {
-            // The stream does not wait for its next request to take the clip.
-            std::shared_ptr<PulseOutput> output = output_;
-            lock.unlock();
-            output->kick();
-            lock.lock();
-        }
+        // The stream does not wait for its next request to take the clip.
+        kickLocked(lock);
         cv_.wait(lock, [&] { return closed_ || released_ >= mine; });
         if (startedId_ == mine)
             return clipStart_;
@@ -201,11 +196,17 @@ void SoundChannel::stop()
     if (tailQueued_)
         return;
     cutLocked();
-    if (output_) {
-        std::shared_ptr<PulseOutput> output = output_;
-        lock.unlock();
-        output->kick();
-    }
+    kickLocked(lock);
+}
+
+void SoundChannel::kickLocked(std::unique_lock<std::mutex>& lock)
+{
+    if (!output_)
+        return;
+    std::shared_ptr<PulseOutput> output = output_;
+    lock.unlock();
+    output->kick();
+    lock.lock();
 }
 
 void SoundChannel::cutLocked()

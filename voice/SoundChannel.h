@@ -82,8 +82,9 @@ private:
     void runSdl();      // device thread, the device open
     // Closes when idle or lost; `lost` says whether the device is gone.
     template <typename Lost> void holdOpen(std::unique_lock<std::mutex>& lock, Lost lost);
-    // Sends a cut or a clip's start to the server's stream at once.
-    void kick();
+    // Sends a cut or a clip's start to the server's stream at once; m_ is
+    // let go meanwhile (the stream's thread takes it) and held again after.
+    void kickLocked(std::unique_lock<std::mutex>& lock);
     bool ensureOpen();
     static int SDLCALL deviceMain(void* self);
     void runDevice();
