@@ -2,8 +2,6 @@
 
 #include "SoundChannel.h"
 
-#include <QDateTime>
-
 #if defined(__linux__) && __has_include(<pulse/pulseaudio.h>)
 #define VANTOLI_PULSE 1
 #include <pulse/pulseaudio.h>
@@ -298,11 +296,9 @@ void PulseOutput::feed()
 }
 
 // After every clip's tail; inside a clip, the machine stalled for longer
-// than the queue.
-void PulseOutput::underflow()
-{
-    qCDebug(lcVoice, "the server ran out at %lld ms", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-}
+// than the queue. The server reports it before its next request, so the
+// source still holds the rest of a clip it ran out in.
+void PulseOutput::underflow() { source_.ranOut(); }
 
 void PulseOutput::padTail()
 {

@@ -29,6 +29,9 @@ public:
     // The clip that ended has had its grace for a clip to follow it without
     // a gap: true if its tail is now to be let out.
     virtual bool closeTail() = 0;
+    // The server's queue for the stream ran out: after a clip, as it does
+    // after each, or inside one, when a clip was not handed over in time.
+    virtual void ranOut() = 0;
 
 protected:
     ~PulseSource() = default;

@@ -3,6 +3,8 @@
 #include "SdlLibrary.h"
 #include "Wave.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -263,6 +265,18 @@ bool SoundChannel::sounding() const
 {
     std::lock_guard lock(m_);
     return active_ || tailQueued_;
+}
+
+std::uint64_t SoundChannel::ranDry() const
+{
+    std::lock_guard lock(m_);
+    return ranDry_;
+}
+
+void SoundChannel::setTap(Tap* tap)
+{
+    std::lock_guard lock(m_);
+    tap_ = tap;
 }
 
 std::chrono::steady_clock::time_point SoundChannel::lastClipStart() const
@@ -569,8 +583,11 @@ std::size_t SoundChannel::fillLocked(Uint8* out, std::size_t want)
     if (active_ && sourceBytes_ - sourcePos_ <= want)
         releaseLocked(currentId_);
     bytesOut_ += filled;
-    if (filled > 0)
+    if (filled > 0) {
         lastSound_ = Clock::now();
+        if (tap_ != nullptr)
+            tap_->handed(out, filled);
+    }
     return filled;
 }
 
@@ -594,6 +611,20 @@ bool SoundChannel::closeTail()
 {
     std::lock_guard lock(m_);
     return std::exchange(tailQueued_, false);
+}
+
+void SoundChannel::ranOut()
+{
+    std::lock_guard lock(m_);
+    const long long at = QDateTime::currentMSecsSinceEpoch();
+    if (!active_) {
+        qCDebug(lcVoice, "the server ran out after a clip at %lld ms", at);
+        return;
+    }
+    // The rest of the clip was here all along: its thread did not get to
+    // hand it over before the server's queue emptied.
+    ++ranDry_;
+    qCDebug(lcVoice, "the server ran out inside clip %llu at %lld ms", static_cast<unsigned long long>(currentId_), at);
 }
 
 } // namespace voice

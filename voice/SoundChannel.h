@@ -57,6 +57,21 @@ public:
     std::chrono::steady_clock::time_point lastClipStart() const;
     // Bytes of clips handed to the device since the process started.
     std::uint64_t bytesOut() const;
+    // Times the server's stream ran out inside a clip since the process
+    // started: the channel did not hand the clip over in time.
+    std::uint64_t ranDry() const;
+
+    // Sees every byte of clips as it is handed to the device, in order, on
+    // the device's thread; for the tests, which hold it against what a
+    // sound server let through.
+    class Tap {
+    public:
+        virtual void handed(const std::uint8_t* bytes, std::size_t size) = 0;
+
+    protected:
+        ~Tap() = default;
+    };
+    void setTap(Tap* tap);
     void setIdleTimeout(std::chrono::milliseconds timeout);
 
     SoundChannel(const SoundChannel&) = delete;
@@ -76,6 +91,7 @@ private:
     // The server's stream, fed from its own thread.
     Piece take(std::uint8_t* out, std::size_t room, std::size_t prefill) override;
     bool closeTail() override;
+    void ranOut() override;
     bool openPulse();   // device thread
     bool openSdl();     // device thread
     void runPulse();    // device thread, the stream open
@@ -155,6 +171,8 @@ private:
     Clock::time_point clipStart_{};
     std::uint64_t startedId_ = 0; // the clip clipStart_ belongs to
     std::uint64_t bytesOut_ = 0;
+    std::uint64_t ranDry_ = 0;
+    Tap* tap_ = nullptr;
     Clock::time_point failedAt_{};
     bool failedOnce_ = false;
     bool outageReported_ = false; // device thread only
