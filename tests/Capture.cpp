@@ -2,6 +2,7 @@
 
 #include "SoundChannel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,7 +15,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #ifdef __unix__
 #include <fcntl.h>
@@ -44,29 +48,78 @@ bool waitForRecording(const QString& path, qint64 bytes)
 }
 } // namespace
 
+struct Capture::Tap : voice::SoundChannel::Tap {
+    void handed(const std::uint8_t* bytes, std::size_t size) override
+    {
+        std::lock_guard lock(mutex);
+        all.insert(all.end(), bytes, bytes + size);
+    }
+    std::mutex mutex;
+    std::vector<std::uint8_t> all;
+};
+
+#ifdef __unix__
+namespace {
+// Starts a program with its output to `out` (its error output dropped), in
+// `dir` when given; its pid, or 0.
+long spawn(const char* const argv[], const std::string& out, const std::string& dir = {})
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!dir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+        pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void interrupt(long pid)
+{
+    kill(pid_t(pid), SIGINT);
+    waitpid(pid_t(pid), nullptr, 0);
+}
+
+long long steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+#endif
+
 Capture::Capture()
 {
     static QTemporaryDir dir;
-    path_ = dir.filePath(QStringLiteral("capture-%1.raw").arg(serial++));
+    const int n = serial++;
+    path_ = dir.filePath(QStringLiteral("capture-%1.raw").arg(n));
     auto& channel = voice::SoundChannel::instance();
     channel.shutdown();
 #ifdef __unix__
     if (const char* monitor = std::getenv("VANTOLI_TEST_MONITOR")) {
         const std::string device = std::string("--device=") + monitor;
-        const std::string file = path_.toStdString();
-        const char* argv[] = {"parec",          device.c_str(), "--raw", "--format=s16le", "--rate=48000",
-                              "--channels=2",   "--latency-msec=20", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "parec", &actions, nullptr, const_cast<char**>(argv), environ) == 0)
-            recorder_ = pid;
-        posix_spawn_file_actions_destroy(&actions);
+        const char* parec[] = {"parec",        device.c_str(),      "--raw", "--format=s16le", "--rate=48000",
+                               "--channels=2", "--latency-msec=20", nullptr};
+        recorder_ = spawn(parec, path_.toStdString());
         // The monitor carries silence from the start: recording has begun
         // once the file grows.
-        if (recorder_ != 0)
-            waitForRecording(path_, 1);
+        if (recorder_ != 0 && waitForRecording(path_, 1))
+            recordingFrom_ = steadyMs();
+        // The graph's own account of its cycles while the capture lasts.
+        profilerDir_ = dir.filePath(QStringLiteral("graph-%1").arg(n));
+        QDir().mkpath(profilerDir_);
+        const char* profiler[] = {"pw-profiler", nullptr};
+        profiler_ = spawn(profiler, "/dev/null", profilerDir_.toStdString());
+        if (profiler_ != 0 && !waitForRecording(profilerDir_ + QStringLiteral("/profiler.log"), 1)) {
+            interrupt(profiler_);
+            profiler_ = 0;
+        }
+        tap_ = std::make_unique<Tap>();
+        channel.setTap(tap_.get());
+        ranDryBefore_ = channel.ranDry();
     } else
 #endif
     {
@@ -117,12 +170,25 @@ std::vector<std::int16_t> Capture::finish()
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 #ifdef __unix__
     if (recorder_ != 0) {
-        // What the server still holds (a tenth of a second and a tail) is
-        // heard within half a second of the recorder's own clock.
-        waitForRecording(path_, fileSize(path_) + kCaptureRate * 4 / 2);
-        kill(pid_t(recorder_), SIGINT);
-        waitpid(pid_t(recorder_), nullptr, 0);
+        // By the recorder's own clock: the recording covers the time until
+        // now and half a second more, what the server may still hold (a
+        // queue and a tail). A recorder that lags on a busy machine is
+        // waited for, not cut short.
+        constexpr qint64 bytesPerMs = kCaptureRate * 4 / 1000;
+        waitForRecording(path_, (steadyMs() - recordingFrom_ + 500) * bytesPerMs);
+        interrupt(recorder_);
+        ranDry_ = channel.ranDry() - ranDryBefore_;
         channel.shutdown();
+        channel.setTap(nullptr);
+        {
+            std::lock_guard lock(tap_->mutex);
+            handed_.resize(tap_->all.size() / 2);
+            std::memcpy(handed_.data(), tap_->all.data(), handed_.size() * 2);
+        }
+        if (profiler_ != 0) {
+            interrupt(profiler_);
+            graphLost_ = graphLosses(profilerDir_ + QStringLiteral("/profiler.log")).lost;
+        }
     } else
 #endif
     {
@@ -140,6 +206,59 @@ std::vector<std::int16_t> Capture::finish()
     }
     file.remove();
     return samples;
+}
+
+const std::vector<std::int16_t>& Capture::handed() const { return handed_; }
+
+bool Capture::excusedByServer(bool heardAsHanded, const std::string& what) const
+{
+    if (heardAsHanded || !fromServer() || graphLost_ <= 0)
+        return false;
+    std::printf("server loss: %s: not heard as handed over; the graph lost %ld of its cycles meanwhile\n", what.c_str(),
+                graphLost_);
+    std::fflush(stdout);
+    return true;
+}
+
+GraphLosses graphLosses(const QString& profilerLog)
+{
+    // A line a cycle: four columns of the driver, then eight a follower
+    // node (blank while it is not in the graph), the seventh its state: 3
+    // when it finished in time. A node that finished a cycle and then not
+    // the next lost that one and each after it until it finishes again; a
+    // node that leaves meanwhile was being taken out, not losing sound.
+    QFile file(profilerLog);
+    GraphLosses result;
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    constexpr int kFinished = 3;
+    constexpr int kAbsent = -1;
+    std::vector<int> previous; // per follower: its state the cycle before
+    std::vector<long> run;     // per follower: cycles lost so far in a row
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().split('\t');
+        if (fields.size() < 4)
+            continue;
+        ++result.cycles;
+        const std::size_t followers = std::size_t(fields.size() - 4) / 8;
+        previous.resize(std::max(previous.size(), followers), kAbsent);
+        run.resize(previous.size(), 0);
+        for (std::size_t f = 0; f < previous.size(); ++f) {
+            const std::size_t at = 4 + f * 8 + 6;
+            const QByteArray state = at < std::size_t(fields.size()) ? fields[qsizetype(at)].trimmed() : QByteArray();
+            const int now = state.isEmpty() ? kAbsent : state.toInt();
+            if (now == kAbsent)
+                run[f] = 0;
+            else if (now != kFinished && (previous[f] == kFinished || run[f] > 0))
+                ++run[f];
+            else if (now == kFinished)
+                result.lost += std::exchange(run[f], 0);
+            previous[f] = now;
+        }
+    }
+    for (long r : run)
+        result.lost += r;
+    return result;
 }
 
 std::vector<std::int16_t> convertedClip(const ClipImage& clip)

@@ -85,6 +85,44 @@ bool waitForOpening(const Capture& capture, std::uint64_t base, int clip, int ms
 
 void playClip(int n) { PlayClip(shippedClips(), n); }
 
+// Through a sound server, what the channel answers for: every clip handed
+// over whole and in order, and in time, the server's queue never running
+// out inside one.
+void expectHandedInTime(const Capture& capture, const std::vector<int>& order)
+{
+    if (!capture.fromServer())
+        return;
+    EXPECT_EQ(clipOrder(clipsInStream(capture.handed(), shippedClips())), order) << "as handed over to the server";
+    EXPECT_EQ(capture.ranDry(), 0u) << "the server's queue ran out inside a clip";
+}
+
+// A clip cut off by another: its opening sounds, its end does not, and the
+// cutting clip (0: none) sounds whole after it. What went wrong, or empty.
+std::string cutFault(const std::vector<std::int16_t>& stream, int cut, int openingMs, int cutter)
+{
+    const long cutAt = findSamples(stream, opening(cut, openingMs));
+    if (cutAt < 0)
+        return "the cut clip did not begin";
+    if (findSamples(stream, converted(cut)) >= 0)
+        return "the cut clip sounded to its end";
+    if (cutter != 0 && findSamples(stream, converted(cutter), cutAt) <= cutAt)
+        return "the cutting clip did not sound whole after it";
+    return {};
+}
+
+// Both the handed-over stream and what was heard, for a cut.
+void expectCut(const Capture& capture, const std::vector<std::int16_t>& heard, int cut, int openingMs, int cutter)
+{
+    if (capture.fromServer()) {
+        EXPECT_EQ(cutFault(capture.handed(), cut, openingMs, cutter), "") << "as handed over to the server";
+        EXPECT_EQ(capture.ranDry(), 0u) << "the server's queue ran out inside a clip";
+    }
+    const std::string fault = cutFault(heard, cut, openingMs, cutter);
+    if (!capture.excusedByServer(fault.empty(), "a cut: " + fault)) {
+        EXPECT_EQ(fault, "") << "as heard";
+    }
+}
+
 } // namespace
 
 // Both formats back to back, in phrase order, with nothing between clips but
@@ -95,9 +133,13 @@ TEST(SoundChannel, PhrasePlaysInOrderWithTightJoins)
     const voice::Phrase phrase = voice::timePhrase(11, 0);
     voice::speak(shippedClips(), phrase);
     const auto stream = capture.finish();
+    const std::vector<int> order{11, 12, 10, 13, 10, 1, 14, 15};
+    expectHandedInTime(capture, order);
 
     const auto found = clipsInStream(stream, shippedClips());
-    ASSERT_EQ(clipOrder(found), (std::vector<int>{11, 12, 10, 13, 10, 1, 14, 15}));
+    if (capture.excusedByServer(clipOrder(found) == order, "the time phrase of 11:00"))
+        return;
+    ASSERT_EQ(clipOrder(found), order);
     for (std::size_t i = 0; i + 1 < found.size(); ++i) {
         const long end = found[i].at + long(converted(found[i].clip).size());
         const double gapMs = 1000.0 * double(found[i + 1].at - end) / (2.0 * kCaptureRate);
@@ -151,15 +193,12 @@ TEST(SoundChannel, PlayFromAnotherThreadCutsOffAndBothReturn)
     first.join();
     const auto stream = capture.finish();
 
-    ASSERT_TRUE(heard) << "the first clip never reached the device";
     EXPECT_TRUE(firstReturned);
     EXPECT_LT(firstReturn, secondReturn) << "the cut-off play returns before the new clip ends";
-    EXPECT_LT(firstReturn, firstBegan + playingTime(15)) << "and without waiting for its own clip";
-
-    const long cutAt = findSamples(stream, opening(15, 50));
-    ASSERT_GE(cutAt, 0) << "the first clip began";
-    EXPECT_LT(findSamples(stream, converted(15)), 0) << "but was not heard to its end";
-    EXPECT_GT(findSamples(stream, converted(5), cutAt), cutAt) << "the second is heard whole";
+    if (heard) {
+        EXPECT_LT(firstReturn, firstBegan + playingTime(15)) << "and without waiting for its own clip";
+    }
+    expectCut(capture, stream, 15, 50, 5);
 }
 
 TEST(SoundChannel, NullImageStopsWhatIsSoundingAndReturnsAtOnce)
@@ -177,11 +216,11 @@ TEST(SoundChannel, NullImageStopsWhatIsSoundingAndReturnsAtOnce)
     const auto speakerReturned = Clock::now();
     const auto stream = capture.finish();
 
-    ASSERT_TRUE(heard) << "the clip never reached the device";
-    EXPECT_LT(nullReturned, began + playingTime(15)) << "the null image waits for nothing";
-    EXPECT_LT(speakerReturned, began + playingTime(15)) << "and the clip it stopped returns";
-    EXPECT_GE(findSamples(stream, opening(15, 30)), 0);
-    EXPECT_LT(findSamples(stream, converted(15)), 0);
+    if (heard) {
+        EXPECT_LT(nullReturned, began + playingTime(15)) << "the null image waits for nothing";
+        EXPECT_LT(speakerReturned, began + playingTime(15)) << "and the clip it stopped returns";
+    }
+    expectCut(capture, stream, 15, 30, 0);
 }
 
 TEST(SoundChannel, MissingClipIsSilentAtItsPlaceOnly)
@@ -191,7 +230,12 @@ TEST(SoundChannel, MissingClipIsSilentAtItsPlaceOnly)
     Capture capture;
     voice::speak(table, voice::timePhrase(13, 0));
     const auto stream = capture.finish();
-    EXPECT_EQ(clipOrder(clipsInStream(stream, shippedClips())), (std::vector<int>{11, 12, 10, 1, 14, 15}));
+    const std::vector<int> order{11, 12, 10, 1, 14, 15};
+    expectHandedInTime(capture, order);
+    const auto heard = clipOrder(clipsInStream(stream, shippedClips()));
+    if (!capture.excusedByServer(heard == order, "the time phrase of 13:00 without clip 13")) {
+        EXPECT_EQ(heard, order);
+    }
 }
 
 TEST(SoundChannel, ShutdownEndsPlaysUnderWayAndSilencesLaterOnes)
@@ -204,7 +248,11 @@ TEST(SoundChannel, ShutdownEndsPlaysUnderWayAndSilencesLaterOnes)
     const auto began = channel.lastClipStart();
     channel.shutdown();
     speaker.join();
-    EXPECT_TRUE(heard);
+    if (!heard) {
+        capture.finish();
+        EXPECT_TRUE(capture.excusedByServer(false, "the clip before a shutdown")) << "the clip was never heard";
+        return;
+    }
     EXPECT_LT(Clock::now(), began + playingTime(15)) << "the play under way returned at the shutdown";
     const auto start = Clock::now();
     playClip(14);

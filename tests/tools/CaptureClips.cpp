@@ -3,6 +3,8 @@
 //   capture_clips CAPTURE.raw
 //   capture_clips --convert N OUT.raw   clip N as the capture holds it (48 kHz
 //                                       stereo 16-bit), for other players
+//   capture_clips --graph-losses LOG    from pw-profiler's log: "LOST CYCLES",
+//                                       the cycles a stream in the graph lost
 #include "Capture.h"
 
 #include <QFile>
@@ -24,8 +26,13 @@ int main(int argc, char** argv)
         const auto bytes = static_cast<qint64>(samples.size() * 2);
         return out.write(reinterpret_cast<const char*>(samples.data()), bytes) == bytes ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--graph-losses") == 0) {
+        const GraphLosses losses = graphLosses(QString::fromLocal8Bit(argv[2]));
+        std::printf("%ld %ld\n", losses.lost, losses.cycles);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: capture_clips CAPTURE.raw | --convert N OUT.raw\n");
+        std::fprintf(stderr, "usage: capture_clips CAPTURE.raw | --convert N OUT.raw | --graph-losses LOG\n");
         return 2;
     }
     QFile file(QString::fromLocal8Bit(argv[1]));
