@@ -66,8 +66,9 @@ start_path() { # path, load
   return 0
 }
 
-# "ran dry": the timer's stream ran out of a clip before its end (the
-# server reports each time it runs out; once after every clip is its end).
+# "ran dry": the server's queue for the timer's stream ran out while the
+# timer still held the rest of a clip (the server reports each time it runs
+# out; the timer tells those inside a clip from the one after each clip).
 echo "| buffer (frames) | path | load | utterances | damaged | ran dry | spacing min–max (ms) |"
 echo "|---|---|---|---|---|---|---|"
 # The count clips 5 to 1 as the server takes them, for pacat.
@@ -111,8 +112,7 @@ for path in $PATHS; do
         utterances=$(grep -c 'began at' "$log" || true)
         dry=-
         if [ -z "$driver" ]; then
-          dry=$(( $(grep -c 'the server ran out' "$log" || true) - utterances ))
-          [ "$dry" -ge 0 ] || dry=0
+          dry=$(grep -c 'the server ran out inside' "$log" || true)
         fi
       fi
       [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}"

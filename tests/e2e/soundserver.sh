@@ -45,7 +45,9 @@ stop_server() {
 }
 
 # Records the null sink's monitor into $1: 16-bit stereo at 48 kHz, whose
-# sample positions are the server's clock.
+# sample positions are the server's clock. Meanwhile pw-profiler keeps the
+# graph's own account of its cycles; stop_recorder leaves in $graph_lost how
+# many cycles a stream in the graph lost (capture_clips --graph-losses).
 start_recorder() {
   parec -d e2e.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=20 >"$1" &
   recorder_pid=$!
@@ -54,11 +56,26 @@ start_recorder() {
   local end=$(( $(date +%s) + 20 ))
   until [ -s "$1" ] || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
   [ -s "$1" ] || fail "the recorder got nothing"
+  recording=$1
+  recording_from=$(date +%s%3N)
+  profiler_dir=$(mktemp -d "$WORK/graph.XXXX")
+  (cd "$profiler_dir" && exec pw-profiler >/dev/null 2>&1) &
+  profiler_pid=$!
+  pids+=("$profiler_pid")
+  end=$(( $(date +%s) + 20 ))
+  until [ -s "$profiler_dir/profiler.log" ] || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
+  [ -s "$profiler_dir/profiler.log" ] || fail "the graph's profiler logged nothing"
 }
 
+# By the recorder's own clock: the recording covers the time until now and
+# half a second more, what the server may still hold. A recorder that lags on
+# a busy machine is waited for, not cut short.
 stop_recorder() {
   [ -n "$recorder_pid" ] || return 0
-  kill -INT "$recorder_pid" 2>/dev/null || true
-  wait "$recorder_pid" 2>/dev/null || true
+  local want=$(( ($(date +%s%3N) - recording_from + 500) * 192 )) end=$(( $(date +%s) + 20 ))
+  until [ "$(stat -c %s "$recording")" -ge "$want" ] || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
+  kill -INT "$recorder_pid" "$profiler_pid" 2>/dev/null || true
+  wait "$recorder_pid" "$profiler_pid" 2>/dev/null || true
   recorder_pid=""
+  graph_lost=$("$CAPTURE_CLIPS" --graph-losses "$profiler_dir/profiler.log" | cut -d' ' -f1)
 }
