@@ -69,8 +69,10 @@ start_path() { # path, load
 # "ran dry": the server's queue for the timer's stream ran out while the
 # timer still held the rest of a clip (the server reports each time it runs
 # out; the timer tells those inside a clip from the one after each clip).
-echo "| buffer (frames) | path | load | utterances | damaged | ran dry | spacing min–max (ms) |"
-echo "|---|---|---|---|---|---|---|"
+# "graph lost": cycles a stream in the graph missed, by the graph's own
+# profiler (pw-profiler) while the recorder ran: the server's losses.
+echo "| buffer (frames) | path | load | utterances | damaged | ran dry | graph lost (stream cycles) | spacing min–max (ms) |"
+echo "|---|---|---|---|---|---|---|---|"
 # The count clips 5 to 1 as the server takes them, for pacat.
 for n in 1 2 3 4 5; do "$CAPTURE_CLIPS" --convert "$n" "$WORK/clip$n.raw"; done
 for path in $PATHS; do
@@ -119,7 +121,7 @@ for path in $PATHS; do
       heard=$("$CAPTURE_CLIPS" "$rec")
       whole=$(echo "$heard" | grep -c . || true)
       spacing=$(echo "$heard" | awk 'NR > 1 { d = $2 - prev; if (min == "" || d < min) min = d; if (d > max) max = d } { prev = $2 } END { print min "–" max }')
-      echo "| $frames | $path | $load | $utterances | $((utterances - whole)) | $dry | $spacing |"
+      echo "| $frames | $path | $load | $utterances | $((utterances - whole)) | $dry | $graph_lost | $spacing |"
       stop_server
     done
   done
