@@ -45,9 +45,10 @@ stop_server() {
 }
 
 # Records the null sink's monitor into $1: 16-bit stereo at 48 kHz, whose
-# sample positions are the server's clock. Meanwhile pw-profiler keeps the
-# graph's own account of its cycles; stop_recorder leaves in $graph_lost how
-# many cycles a stream in the graph lost (capture_clips --graph-losses).
+# sample positions are the server's clock. Meanwhile, on PipeWire,
+# pw-profiler keeps the graph's own account of its cycles; stop_recorder
+# leaves in $graph_lost how many cycles a stream in the graph lost
+# (capture_clips --graph-losses), or "-" on a server with no such graph.
 start_recorder() {
   parec -d e2e.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=20 >"$1" &
   recorder_pid=$!
@@ -58,6 +59,8 @@ start_recorder() {
   [ -s "$1" ] || fail "the recorder got nothing"
   recording=$1
   recording_from=$(date +%s%3N)
+  profiler_pid=""
+  pw-cli info 0 >/dev/null 2>&1 || return 0
   profiler_dir=$(mktemp -d "$WORK/graph.XXXX")
   (cd "$profiler_dir" && exec pw-profiler >/dev/null 2>&1) &
   profiler_pid=$!
@@ -74,8 +77,9 @@ stop_recorder() {
   [ -n "$recorder_pid" ] || return 0
   local want=$(( ($(date +%s%3N) - recording_from + 500) * 192 )) end=$(( $(date +%s) + 20 ))
   until [ "$(stat -c %s "$recording")" -ge "$want" ] || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
-  kill -INT "$recorder_pid" "$profiler_pid" 2>/dev/null || true
-  wait "$recorder_pid" "$profiler_pid" 2>/dev/null || true
+  kill -INT "$recorder_pid" $profiler_pid 2>/dev/null || true
+  wait "$recorder_pid" $profiler_pid 2>/dev/null || true
   recorder_pid=""
-  graph_lost=$("$CAPTURE_CLIPS" --graph-losses "$profiler_dir/profiler.log" | cut -d' ' -f1)
+  graph_lost=-
+  [ -z "$profiler_pid" ] || graph_lost=$("$CAPTURE_CLIPS" --graph-losses "$profiler_dir/profiler.log" | cut -d' ' -f1)
 }
