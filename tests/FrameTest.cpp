@@ -215,6 +215,29 @@ TEST(Frame, MinimiseButtons)
     TNeoForm::setApplicationMainWindow(nullptr);
 }
 
+// The window's buttons are buttons for the keyboard too; the other pictures
+// take no focus.
+TEST(Frame, WindowButtonsTakeTheFocusAndKeys)
+{
+    TNeoForm window;
+    window.show();
+    for (TImage* image : window.findChildren<TImage*>()) {
+        const bool button = image == window.MinImage || image == window.MaxImage || image == window.RestoreImage ||
+                            image == window.CloseImage;
+        EXPECT_EQ(image->isButton(), button) << image->objectName().toStdString();
+        EXPECT_EQ(bool(image->focusPolicy() & Qt::TabFocus), button) << image->objectName().toStdString();
+    }
+    int clicks = 0;
+    QObject::connect(window.ControlBoxImage, &TImage::clicked, [&] { ++clicks; });
+    QTest::keyClick(window.ControlBoxImage, Qt::Key_Space);
+    EXPECT_EQ(clicks, 0) << "a decoration ignores keys";
+    QTest::keyClick(window.MinImage, Qt::Key_Return);
+    EXPECT_TRUE(window.isMinimized());
+    window.showNormal();
+    QTest::keyClick(window.CloseImage, Qt::Key_Space);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST(Frame, EdgesKeepTheDefaultCursor)
 {
     TForm1 window;

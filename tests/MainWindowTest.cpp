@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,9 +13,12 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -205,6 +209,126 @@ TEST_F(MainWindowTest, KeyboardOrder)
     EXPECT_EQ(order, expected);
 }
 
+// Tab from the first box reaches every control on the page, the tabs, and
+// last the frame's own buttons; on the about page the help text and the links
+// before them. The focus starts on the first box.
+TEST_F(MainWindowTest, TabReachesEveryControlAndTheFrameButtonsLast)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), window.chkHour);
+    auto tabRound = [&] {
+        QList<QWidget*> round;
+        for (int i = 0; i < 40; ++i) {
+            round << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == round.first())
+                break;
+        }
+        return round;
+    };
+    const QList<QWidget*> page = {window.chkHour,      window.chkHalf,     window.edtSec,   window.chkCircle,
+                                  window.btnStart,     window.rbFive,      window.edtMin,   window.chkMinCircle,
+                                  window.btnMinStart,  window.rbMinFive,   window.pgc1->tabBar()};
+    const QList<QWidget*> frameButtons = {window.MinImage, window.CloseImage};
+    EXPECT_EQ(tabRound(), page + frameButtons);
+    QTest::keyClick(window.chkHour, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window.CloseImage) << "Shift+Tab goes round the other way, not to " << QApplication::focusWidget()->objectName().toStdString();
+    window.rbTen->setChecked(true);
+    window.btnStart->setFocus();
+    QTest::keyClick(window.btnStart, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.rbTen) << "a group of options is one stop, at its choice, not " << QApplication::focusWidget()->objectName().toStdString();
+    window.pgc1->setCurrentWidget(window.ts2);
+    window.pgc1->tabBar()->setFocus();
+    EXPECT_EQ(tabRound(), (QList<QWidget*>{window.pgc1->tabBar(), window.mmoHelp, window.lbl3, window.lbl4,
+                                           window.MinImage, window.CloseImage}));
+}
+
+// Enter and Space press what has the focus: the start buttons, the links and
+// the frame's buttons; Tab leaves the help text as it was.
+TEST_F(MainWindowTest, KeysPressTheFocusedControl)
+{
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        window.btnStart->setFocus();
+        QTest::keyClick(window.btnStart, Qt::Key(key));
+        EXPECT_EQ(window.btnStart->text(), "停止") << key;
+        QTest::keyClick(window.btnStart, Qt::Key(key));
+        EXPECT_EQ(window.btnStart->text(), "启动") << key;
+    }
+
+    window.pgc1->setCurrentWidget(window.ts2);
+    const QString help = window.mmoHelp->toPlainText();
+    window.mmoHelp->setFocus();
+    QTest::keyClick(window.mmoHelp, Qt::Key_Tab);
+    EXPECT_EQ(window.mmoHelp->toPlainText(), help) << "Tab typed into the help text";
+    EXPECT_EQ(window.focusWidget(), window.lbl3) << "Tab leaves the help text for the first link";
+    QTest::keyClick(window.lbl3, Qt::Key_Return);
+    QTest::keyClick(window.lbl4, Qt::Key_Space);
+    QTest::keyClick(window.lbl4, Qt::Key_A);
+    EXPECT_EQ(sink.urls.size(), 2) << "each link opened the page once";
+
+    QTest::keyClick(window.CloseImage, Qt::Key_Space);
+    EXPECT_EQ(sink.urls.size(), 3) << "the close opens the page, as a click does";
+    EXPECT_FALSE(window.isVisible());
+}
+
+// What a screen reader is given: the window a frame named by its title, its
+// buttons push buttons with a press action, no decoration, the controls that
+// read alike told apart, the count displays named by their captions.
+TEST_F(MainWindowTest, AccessibleTree)
+{
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name), "Vantoli语音定时器");
+
+    QList<QAccessibleInterface*> all;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(child->parent()->object(), node->object()) << "a child's parent is the node that lists it";
+            all << child;
+            walk(child);
+        }
+    };
+    walk(frame);
+    auto named = [&](QAccessible::Role role, const QString& name) {
+        QList<QAccessibleInterface*> found;
+        for (QAccessibleInterface* node : all)
+            if (node->role() == role && node->text(QAccessible::Name) == name)
+                found << node;
+        return found;
+    };
+    for (const QString& name : {QStringLiteral("最小化"), QStringLiteral("关闭")}) {
+        const auto found = named(QAccessible::Button, name);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        ASSERT_NE(found[0]->actionInterface(), nullptr);
+        EXPECT_TRUE(found[0]->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    for (QAccessibleInterface* node : all)
+        EXPECT_NE(node->role(), QAccessible::Graphic) << node->object()->objectName().toStdString();
+    EXPECT_EQ(named(QAccessible::Button, "倒计时(秒) 启动").size(), 1);
+    EXPECT_EQ(named(QAccessible::Button, "倒计时(分钟) 启动").size(), 1);
+    EXPECT_EQ(named(QAccessible::CheckBox, "倒计时(秒) 循环计时").size(), 1);
+    EXPECT_EQ(named(QAccessible::CheckBox, "倒计时(分钟) 循环计时").size(), 1);
+    EXPECT_EQ(window.btnStart->text(), "启动") << "the visible captions stay as they are";
+    EXPECT_EQ(window.chkCircle->text(), "循环计时");
+
+    const auto display = named(QAccessible::StaticText, "倒计数(分:秒)");
+    ASSERT_EQ(display.size(), 1);
+    ASSERT_NE(display[0]->textInterface(), nullptr);
+    EXPECT_EQ(display[0]->textInterface()->text(0, display[0]->textInterface()->characterCount()), "20:00");
+    EXPECT_EQ(named(QAccessible::StaticText, "倒计数(时:分)").size(), 1);
+    QTest::keyClick(window.btnStart, Qt::Key_Space);
+    EXPECT_EQ(display[0]->text(QAccessible::Value), window.lblTick->text());
+    EXPECT_EQ(named(QAccessible::Button, "倒计时(秒) 停止").size(), 1) << "the name follows the caption";
+
+    EXPECT_EQ(named(QAccessible::Link, "Vantoli工作室").size(), 1);
+    EXPECT_EQ(named(QAccessible::Link, "www.example.com").size(), 1);
+    EXPECT_EQ(named(QAccessible::EditableText, "关于帮助").size(), 1) << "the help text is named";
+}
+
 TEST_F(MainWindowTest, LinksAndTheCloseOpenTheMakersPageOnceEach)
 {
     window.pgc1->setCurrentWidget(window.ts2);
@@ -244,7 +368,12 @@ TEST(MainWindow, TrayIcon)
     ASSERT_NE(window.trycn1, nullptr);
     EXPECT_TRUE(window.trycn1->isVisible());
     EXPECT_EQ(window.trycn1->toolTip(), "Vantoli语音定时器");
-    EXPECT_EQ(window.trycn1->contextMenu(), nullptr);
+    // A way back from the keyboard where the tray host shows menus, and out.
+    ASSERT_NE(window.trycn1->contextMenu(), nullptr);
+    QStringList items;
+    for (QAction* action : window.trycn1->contextMenu()->actions())
+        items << action->text();
+    EXPECT_EQ(items, QStringList({"显示", "退出"}));
     window.showMinimized();
     for (auto reason : {QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::DoubleClick}) {
         window.trayActivated(reason);
@@ -253,6 +382,9 @@ TEST(MainWindow, TrayIcon)
     window.trayActivated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
+    window.hide();
+    window.trycn1->contextMenu()->actions().at(0)->trigger();
+    EXPECT_TRUE(window.isVisible()) << "显示 brings a hidden window back";
 }
 
 // A minimise from the window manager leaves only the tray icon; the frame's
@@ -325,8 +457,9 @@ TEST(MainWindow, DarkDesktopPaletteKeepsDarkOnLight)
         TForm1 window;
         window.show();
         for (QWidget* w : window.findChildren<QWidget*>()) {
-            // The caption is light on the title picture.
-            if (w == window.CaptionLabel)
+            // The caption is light on the title picture; the tray icon's menu
+            // is the desktop's, in its colours.
+            if (w == window.CaptionLabel || w->isWindow())
                 continue;
             const QPalette& p = w->palette();
             const std::string name = w->objectName().toStdString();

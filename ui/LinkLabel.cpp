@@ -1,6 +1,12 @@
 #include "LinkLabel.h"
 
+#include "Accessibility.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+
+LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event)
 {
@@ -15,4 +21,23 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
     if (click)
         emit clicked();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (isActivationKey(event)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        drawFocusRing(painter, rect());
+    }
 }

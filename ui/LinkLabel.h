@@ -3,11 +3,13 @@
 #include <QLabel>
 
 // A label that reports a click: the press and the release of the left button
-// over it.
+// over it, or Space or Enter while it has the keyboard's focus. A link to
+// assistive tools.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit LinkLabel(QWidget* parent = nullptr);
+    void press() { emit clicked(); }
 
 signals:
     void clicked();
@@ -15,6 +17,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressed_ = false;

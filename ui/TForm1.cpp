@@ -12,7 +12,11 @@
 #include <QDBusVariant>
 #endif
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTabBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -31,23 +35,39 @@ bool trayIconMade = false;
 WorkerAnnouncer workerAnnouncer;
 Announcer* announcer = &workerAnnouncer;
 
+// The name assistive tools give a control: its group's title before its
+// caption, since both countdowns have a 启动 button and a 循环计时 box.
+void nameByGroup(QAbstractButton* control)
+{
+    if (const auto* group = qobject_cast<const QGroupBox*>(control->parentWidget()))
+        control->setAccessibleName(group->title() + u' ' + control->text());
+}
+
 // One countdown's widgets, as the engine sees them.
 class CountdownWidgets : public CountdownControls {
 public:
-    CountdownWidgets(QLineEdit* edit, QLabel* display, QRadioButton* five, QRadioButton* ten,
+    CountdownWidgets(QLineEdit* edit, CountLabel* display, QRadioButton* five, QRadioButton* ten,
                      QCheckBox* loop, QPushButton* button)
-        : edit_(edit), display_(display), five_(five), ten_(ten), loop_(loop), button_(button) {}
+        : edit_(edit), display_(display), five_(five), ten_(ten), loop_(loop), button_(button)
+    {
+        nameByGroup(loop_);
+        nameByGroup(button_);
+    }
 
     QString editText() const override { return edit_->text(); }
-    void setDisplay(const QString& text) override { display_->setText(text); }
+    void setDisplay(const QString& text) override { display_->setCount(text); }
     bool fiveSelected() const override { return five_->isChecked(); }
     bool tenSelected() const override { return ten_->isChecked(); }
     bool loopTicked() const override { return loop_->isChecked(); }
-    void setButtonCaption(const QString& caption) override { button_->setText(caption); }
+    void setButtonCaption(const QString& caption) override
+    {
+        button_->setText(caption);
+        nameByGroup(button_);
+    }
 
 private:
     QLineEdit* edit_;
-    QLabel* display_;
+    CountLabel* display_;
     QRadioButton* five_;
     QRadioButton* ten_;
     QCheckBox* loop_;
@@ -98,6 +118,7 @@ TForm1::TForm1() : TNeoForm(nullptr, DerivedLayout{})
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
     createTrayIcon();
     frameSetUp();
+    setUpKeyboard();
     fitLabels();
 
     tmrSec.onTimer = [this] { tmrSecTimer(); };
@@ -194,6 +215,11 @@ void TForm1::makeTrayIcon()
     trayIconMade = true;
     trycn1->setToolTip(TimerApplication::title());
     connect(trycn1, &QSystemTrayIcon::activated, this, &TForm1::trayActivated);
+    // Where the tray host shows menus: a way back for the keyboard, and out.
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("显示"), this, &TForm1::restoreFromTray);
+    menu->addAction(QStringLiteral("退出"), this, &QWidget::close);
+    trycn1->setContextMenu(menu);
     // The xembed icon's window is made only when a host takes it, so the
     // whole application is watched for it.
     qApp->installEventFilter(new TrayReleaseFilter(this, [this] { restoreFromTray(); }));
@@ -276,6 +302,73 @@ void TForm1::restoreFromTray()
     activateWindow();
 }
 
+void TForm1::setUpKeyboard()
+{
+    // Tab moves on from the help text instead of typing a tab into it.
+    mmoHelp->setTabChangesFocus(true);
+    mmoHelp->setAccessibleName(pgc1->tabText(pgc1->indexOf(ts2)));
+    // The focus starts on the first box, as the layout's order has it.
+    chkHour->setFocus();
+    lblTick->setCaption(lbl5);
+    lblMinTick->setCaption(lbl7);
+}
+
+// The keyboard's round: the first page in the layout's order, the tabs, the
+// about page's help text and links, then the frame's own buttons, as a
+// framed window's caption buttons come after its contents. Kept here, not in
+// Qt's focus chain, which the page control's borrowed focus and the frame's
+// separate layout leave in pieces.
+QList<QWidget*> TForm1::tabRound() const
+{
+    auto chosen = [](QRadioButton* first, QRadioButton* second) -> QWidget* {
+        return second->isChecked() ? second : first; // a group takes one stop, at its choice
+    };
+    return {chkHour,          chkHalf,       edtSec,   chkCircle, btnStart, chosen(rbFive, rbTen),
+            edtMin,           chkMinCircle,  btnMinStart, chosen(rbMinFive, rbMinTen),
+            pgc1->tabBar(),   mmoHelp,       lbl3,     lbl4,      MinImage, MaxImage,
+            RestoreImage,     CloseImage};
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses a focused button, as Space does (a button passes it on).
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button != nullptr && event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        button->click();
+        return;
+    }
+    TNeoForm::keyPressEvent(event);
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    const QList<QWidget*> round = tabRound();
+    QWidget* current = focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < round.size() && at < 0; ++i) {
+        if (current == round[i] || (current != nullptr && round[i]->isAncestorOf(current)))
+            at = i;
+        // The other option of a group stands where its choice does.
+        else if (auto* radio = qobject_cast<QRadioButton*>(current); radio && radio->parentWidget() == round[i]->parentWidget() &&
+                 qobject_cast<QRadioButton*>(round[i]))
+            at = i;
+    }
+    if (at < 0)
+        return TNeoForm::focusNextPrevChild(next);
+    for (qsizetype step = 1; step <= round.size(); ++step) {
+        QWidget* candidate = round[(at + (next ? step : round.size() - step)) % round.size()];
+        // Qt takes Tab focus from a group's options but keeps it for one;
+        // the round has the chosen one.
+        const bool takesTab = (candidate->focusPolicy() & Qt::TabFocus) || qobject_cast<QRadioButton*>(candidate);
+        if (candidate->isVisible() && candidate->isEnabled() && takesTab) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Labels take the size of their text, as far as they need to, from their
 // left edge and top; the layout's sizes were made for narrower fonts.
 void TForm1::fitLabels()
@@ -299,6 +392,8 @@ void TForm1::showEvent(QShowEvent* event)
     if (centred_)
         return;
     centred_ = true;
+    // The focus shows from the first moment, not only once Tab was pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (const QScreen* s = screen()) {
         const QRect area = s->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);

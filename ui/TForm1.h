@@ -2,6 +2,7 @@
 
 #include "ClipTable.h"
 #include "ClockChime.h"
+#include "CountLabel.h"
 #include "Countdown.h"
 #include "TMyThread.h"
 #include "TNeoForm.h"
@@ -83,12 +84,16 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void minimizeApplication() override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void trayHostAppeared();
 
 private:
     void createTrayIcon();
+    void setUpKeyboard();
+    QList<QWidget*> tabRound() const;
     void makeTrayIcon();
     bool trayWaitsForHost();
     void restoreFromTray();

@@ -1,6 +1,9 @@
 #include "TImage.h"
 
+#include "Accessibility.h"
 #include "Picture.h"
+
+#include <QKeyEvent>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,12 +24,42 @@ void TImage::setImage(const QImage& image)
     update();
 }
 
+void TImage::setButton(bool on)
+{
+    button_ = on;
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+}
+
 void TImage::paintEvent(QPaintEvent*)
 {
     if (image_.isNull())
         return;
     QPainter painter(this);
     painter.drawImage(0, 0, image_);
+    if (hasFocus())
+        drawFocusRing(painter, rect());
+}
+
+void TImage::keyPressEvent(QKeyEvent* event)
+{
+    if (button_ && isActivationKey(event)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TImage::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TImage::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

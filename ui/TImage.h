@@ -22,6 +22,13 @@ public:
     // Puts a copy of another element's picture in.
     void copyPictureFrom(const TImage& other) { setImage(other.image_); }
 
+    // A window button of the frame: in the keyboard's Tab order, pressed by
+    // Space or Enter, with a focus ring, and a push button to assistive
+    // tools, named by its tool tip. Other pictures are decoration.
+    void setButton(bool on);
+    bool isButton() const { return button_; }
+    void press() { emit clicked(); }
+
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on) { autoSize_ = on; }
     void setKeepHeight(bool on) { keepHeight_ = on; }
@@ -35,6 +42,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString source_;
@@ -42,4 +52,5 @@ private:
     bool autoSize_ = false;
     bool keepHeight_ = false;
     bool pressed_ = false;
+    bool button_ = false;
 };

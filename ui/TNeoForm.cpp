@@ -1,5 +1,7 @@
 #include "TNeoForm.h"
 
+#include "Accessibility.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -36,6 +38,8 @@ TNeoForm::TNeoForm(QWidget* owner) : TNeoForm(owner, DerivedLayout{}) { frameSet
 
 TNeoForm::TNeoForm(QWidget* owner, DerivedLayout) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
 {
+    static const bool accessible = (installAccessibility(), true);
+    Q_UNUSED(accessible);
     setupUi(this);
 }
 
@@ -66,9 +70,13 @@ void TNeoForm::frameSetUp()
     MaxImage->setToolTip(QStringLiteral("最大化"));
     RestoreImage->setToolTip(QStringLiteral("还原"));
     CloseImage->setToolTip(QStringLiteral("关闭"));
+    for (TImage* button : {MinImage, MaxImage, RestoreImage, CloseImage})
+        button->setButton(true);
 
     RightImage->setKeepHeight(true);
     CaptionLabel->installEventFilter(this);
+    // Mouse presses anywhere in the window are seen, to hide the focus ring.
+    qApp->installEventFilter(this);
     fixFontPixels(this);
     for (QWidget* child : findChildren<QWidget*>())
         fixFontPixels(child);
@@ -201,6 +209,14 @@ void TNeoForm::BottomPanelResize()
 
 bool TNeoForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The focus ring shows for the keyboard: from the start, and again at the
+    // next Tab, but not on a control that a click focused, which looks as it
+    // always did.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this && testAttribute(Qt::WA_KeyboardFocusChange)) {
+        setAttribute(Qt::WA_KeyboardFocusChange, false);
+        update();
+    }
     if (watched == CaptionLabel) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {

@@ -1,5 +1,7 @@
 #include "TimerApplication.h"
 
+#include "Accessibility.h"
+
 #include "ErrorReport.h"
 
 #include <QFont>
@@ -45,6 +47,7 @@ TimerApplication::TimerApplication(int& argc, char** argv) : QApplication(argc, 
     setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
     installQtTranslations();
+    installFocusRingStyle();
 }
 
 void TimerApplication::installQtTranslations()

@@ -1,0 +1,245 @@
+#include "Accessibility.h"
+
+#include "CountLabel.h"
+#include "LinkLabel.h"
+#include "TImage.h"
+#include "TNeoForm.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QAccessibleWidget>
+#include <QFocusFrame>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPen>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Frame pictures that are not buttons, and plain containers that hold
+// nothing else, are decoration: a screen reader has nothing to say of them.
+bool decorative(const QWidget* widget)
+{
+    if (const auto* image = qobject_cast<const TImage*>(widget))
+        return !image->isButton();
+    if (widget->metaObject() != &QWidget::staticMetaObject)
+        return false;
+    const auto children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return !children.isEmpty() &&
+           std::all_of(children.begin(), children.end(), [](const QWidget* child) { return decorative(child); });
+}
+
+bool holdsDecoration(const QWidget* widget)
+{
+    const auto children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(children.begin(), children.end(), [](const QWidget* child) { return decorative(child); });
+}
+
+// Presses later, from the event loop: the caller is an assistive tool's
+// request, which should not wait for what the press does (a close).
+template <typename Pressable> void pressLater(Pressable* control)
+{
+    QTimer::singleShot(0, control, [guard = QPointer<Pressable>(control)] {
+        if (guard)
+            guard->press();
+    });
+}
+
+// A widget whose children are listed without the decoration; the frame's
+// window is a frame named by its title.
+class WithoutDecoration : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> list = shown();
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child != nullptr ? int(shown().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+
+private:
+    // As Qt lists a widget's children, less decoration.
+    QList<QWidget*> shown() const
+    {
+        QList<QWidget*> list;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && !child->isWindow() && !qobject_cast<QFocusFrame*>(child) &&
+                !qobject_cast<QMenu*>(child) && !decorative(child))
+                list.append(child);
+        }
+        return list;
+    }
+};
+
+// A frame picture: a push button named by its tool tip when it is one of the
+// window's buttons, else a graphic (which its container leaves out).
+class FramePicture : public QAccessibleWidget {
+public:
+    explicit FramePicture(TImage* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    QAccessible::Role role() const override { return image()->isButton() ? QAccessible::Button : QAccessible::Graphic; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && image()->accessibleName().isEmpty())
+            return image()->toolTip();
+        if (t == QAccessible::Description && image()->accessibleDescription().isEmpty())
+            return {}; // the tool tip is its name already
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return image()->isButton() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && image()->isButton())
+            pressLater(image());
+    }
+
+private:
+    TImage* image() const { return static_cast<TImage*>(widget()); }
+};
+
+class Link : public QAccessibleWidget {
+public:
+    explicit Link(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && label()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            pressLater(label());
+    }
+
+private:
+    LinkLabel* label() const { return static_cast<LinkLabel*>(widget()); }
+};
+
+// The count as text, named by its caption, which labels it.
+class CountDisplay : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit CountDisplay(CountLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return label()->accessibleName().isEmpty() ? label()->captionText() : label()->accessibleName();
+        case QAccessible::Value:
+            return label()->text();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    // The text interface, read only: the count.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return label()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(label()->text().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    CountLabel* label() const { return static_cast<CountLabel*>(widget()); }
+};
+
+QAccessibleInterface* interfaceFor(const QString& key, QObject* object)
+{
+    // Asked once for each class up the object's hierarchy: answered for the
+    // object's own.
+    if (object == nullptr || !object->isWidgetType() || key != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (auto* image = qobject_cast<TImage*>(widget))
+        return new FramePicture(image);
+    if (auto* link = qobject_cast<LinkLabel*>(widget))
+        return new Link(link);
+    if (auto* count = qobject_cast<CountLabel*>(widget))
+        return new CountDisplay(count);
+    if (qobject_cast<TNeoForm*>(widget) != nullptr)
+        return new WithoutDecoration(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client);
+    if (widget->metaObject() == &QWidget::staticMetaObject && holdsDecoration(widget))
+        return new WithoutDecoration(widget, QAccessible::Client);
+    return nullptr;
+}
+
+// Every control's focus ring drawn as the window's own controls draw theirs.
+class FocusRingStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_FrameFocusRect) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        drawFocusRing(*painter, option->rect);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+void installAccessibility() { QAccessible::installFactory(&interfaceFor); }
+
+void installFocusRingStyle()
+{
+    QApplication::setStyle(new FocusRingStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
+bool isActivationKey(const QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::NoModifier && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+}
+
+void drawFocusRing(QPainter& painter, const QRect& area)
+{
+    // Near black on the frame's and the pages' light greys: over 10:1.
+    painter.setPen(QPen(QColor(0x1a, 0x1a, 0x1a), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+}

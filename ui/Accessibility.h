@@ -1,0 +1,24 @@
+#pragma once
+
+class QKeyEvent;
+class QPainter;
+class QRect;
+
+// What assistive tools and the keyboard need of the window's own kinds of
+// control: the frame's pictures (buttons or decoration), the links and the
+// count displays, and the window itself.
+
+// Installs the interfaces through which assistive tools see them. Once,
+// before the first window is shown.
+void installAccessibility();
+
+// The application's style with a focus ring that shows: the platform's own
+// is a pale tint on some (1.75:1 on the light pages).
+void installFocusRingStyle();
+
+// Space, Enter or Return without modifiers: what presses a focused button.
+bool isActivationKey(const QKeyEvent* event);
+
+// The keyboard focus on a control that draws itself: a dark ring inside
+// `area`, plain against the light frame and pages (over 3:1).
+void drawFocusRing(QPainter& painter, const QRect& area);

@@ -1,0 +1,23 @@
+#include "CountLabel.h"
+
+#include <QAccessible>
+
+QString CountLabel::captionText() const
+{
+    if (caption_ == nullptr)
+        return {};
+    QString text = caption_->text().trimmed();
+    while (text.endsWith(u'：') || text.endsWith(u':'))
+        text.chop(1);
+    return text;
+}
+
+void CountLabel::setCount(const QString& count)
+{
+    const QString before = text();
+    if (count == before)
+        return;
+    setText(count);
+    QAccessibleTextUpdateEvent changed(this, 0, before, count);
+    QAccessible::updateAccessibility(&changed);
+}
