@@ -11,7 +11,8 @@ test_pkgs=(libgtest-dev fonts-noto-cjk xvfb xauth xdotool openbox wmctrl trayer 
            clang libclang-rt-14-dev dpkg-dev
            pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio-utils dbus-bin dbus-daemon
            lintian desktop-file-utils appstream debootstrap
-           weston haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils)
+           weston haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
+           at-spi2-core python3-pyatspi)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")

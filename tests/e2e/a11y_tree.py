@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+# Reads the timer's accessibility tree over AT-SPI, as a screen reader does,
+# and checks what a reader needs: the window a frame named by its title; its
+# own buttons push buttons with a press action; no decoration in the tree;
+# distinct names for the two start buttons and loop boxes; the count displays
+# named by their captions with the count as text, announced when it changes;
+# the links links; the help text named. Presses the seconds countdown's start
+# button through its action and hears the count change.
+#   a11y_tree.py TITLE
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+TITLE = sys.argv[1]
+problems = []
+
+
+def check(ok, what):
+    if not ok:
+        problems.append(what)
+
+
+def window():
+    end = time.time() + 30
+    while time.time() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is None:
+                continue
+            for child in app:
+                if child is not None and child.name == TITLE:
+                    return child
+        time.sleep(0.2)
+    sys.exit(f"FAIL: no window named {TITLE} on the accessibility bus")
+
+
+def walk(node, depth=0):
+    yield node, depth
+    for child in node:
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def actions(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i).lower() for i in range(action.nActions)]
+
+
+def text_of(node):
+    try:
+        return node.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
+def by(nodes, role, name):
+    return [n for n, _ in nodes if n.getRoleName() == role and n.name == name]
+
+
+frame = window()
+nodes = list(walk(frame))
+print("the tree:")
+for node, depth in nodes:
+    extra = ""
+    if actions(node):
+        extra += f" actions={actions(node)}"
+    if node.getRoleName() in ("label", "static") and text_of(node) is not None:
+        extra += f" text={text_of(node)!r}"
+    print(f"{'  ' * depth}{node.getRoleName()} {node.name!r}{extra}")
+
+check(frame.getRoleName() == "frame", f"the window is a {frame.getRoleName()}, not a frame")
+
+for name in ("最小化", "关闭"):
+    found = by(nodes, "push button", name)
+    check(len(found) == 1, f"{len(found)} push buttons named {name}")
+    if found:
+        check("press" in actions(found[0]), f"{name} has no press action: {actions(found[0])}")
+
+check(not [n for n, _ in nodes if n.getRoleName() in ("image", "icon")], "pictures in the tree")
+# Empty unnamed fillers are what decoration looked like; a text box's own
+# viewport is Qt's, and stays.
+leaves = [n for n, _ in nodes if n.getRoleName() in ("filler", "unknown") and not n.name and n.childCount == 0
+          and n.parent.getRoleName() != "text"]
+check(not leaves, f"unnamed empty fillers in the tree, under: {[n.parent.getRoleName() + ' ' + repr(n.parent.name) for n in leaves]}")
+
+for group in ("倒计时(秒)", "倒计时(分钟)"):
+    check(len(by(nodes, "push button", f"{group} 启动")) == 1, f"no push button named '{group} 启动'")
+    check(len(by(nodes, "check box", f"{group} 循环计时")) == 1, f"no check box named '{group} 循环计时'")
+
+displays = {}
+for caption, count in (("倒计数(分:秒)", "20:00"), ("倒计数(时:分)", "10:00")):
+    found = [n for n, _ in nodes if n.name == caption and text_of(n) == count]
+    check(len(found) == 1, f"no display named {caption} reading {count}")
+    if found:
+        displays[caption] = found[0]
+        relations = [r for r in found[0].getRelationSet() if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+        check(bool(relations), f"the display {caption} is not labelled by its caption")
+
+links = [n for n, _ in nodes if n.getRoleName() == "link"]
+check(sorted(n.name for n in links) == sorted(["Vantoli工作室", "www.example.com"]),
+      f"links: {[n.name for n in links]}")
+check(all("press" in actions(n) for n in links), "a link without a press action")
+
+memos = [n for n, _ in nodes if n.getRoleName() == "text" and n.name == "关于帮助"]
+check(len(memos) == 1, "the help text is not named 关于帮助")
+
+# Start the seconds countdown through the button's action; the display's new
+# count arrives as a text change a reader can follow.
+display = displays.get("倒计数(分:秒)")
+start = by(nodes, "push button", "倒计时(秒) 启动")
+if display is not None and start:
+    changes = []
+
+    def changed(event):
+        if event.source == display:
+            changes.append(event.type)
+            pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(changed, "object:text-changed")
+    start[0].queryAction().doAction(actions(start[0]).index("press"))
+    GLib.timeout_add_seconds(20, pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    check(bool(changes), "no text change from the count display after the start")
+    check(text_of(display) not in (None, "20:00"), f"the display still reads {text_of(display)}")
+    check(len(by(list(walk(frame)), "push button", "倒计时(秒) 停止")) == 1, "the start button's name did not follow its caption")
+    print(f"after the start: the display reads {text_of(display)!r}; events: {changes}")
+
+if problems:
+    print("FAIL:\n  " + "\n  ".join(problems))
+    sys.exit(1)
+print("a11y tree: ok")

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The timer as a screen reader sees it: the accessibility tree read over
+# AT-SPI (the session's accessibility bus, started on demand as on a
+# desktop) by a11y_tree.py, which checks roles, names, actions and the count
+# display's change events.
+source "$(dirname "$0")/lib.sh"
+
+log=$WORK/timer.log
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" 2>"$log" &
+pid=$!
+wid=$(wait_window) || fail "no window"
+wait_painted "$wid" || fail "the window was never painted"
+/usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$TITLE" || fail "the accessibility tree (the timer said: $(tail -n 5 "$log"))"
+wmctrl -c "$TITLE"
+expect_exit_zero "$pid"
+echo "accessibility: ok"
