@@ -2,6 +2,12 @@
 
 #include <QAccessible>
 
+void CountLabel::setCaption(QLabel* caption)
+{
+    caption_ = caption;
+    caption->setBuddy(this);
+}
+
 QString CountLabel::captionText() const
 {
     if (caption_ == nullptr)

@@ -9,7 +9,8 @@ class CountLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
-    void setCaption(const QLabel* caption) { caption_ = caption; }
+    // The caption labels this display for assistive tools too.
+    void setCaption(QLabel* caption);
     // The caption's text, less its closing colon.
     QString captionText() const;
     void setCount(const QString& text);

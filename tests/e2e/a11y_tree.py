@@ -98,8 +98,9 @@ for caption, count in (("倒计数(分:秒)", "20:00"), ("倒计数(时:分)", "
     check(len(found) == 1, f"no display named {caption} reading {count}")
     if found:
         displays[caption] = found[0]
-        relations = [r for r in found[0].getRelationSet() if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
-        check(bool(relations), f"the display {caption} is not labelled by its caption")
+        labels = [r.getTarget(i).name for r in found[0].getRelationSet()
+                  if r.getRelationType() == pyatspi.RELATION_LABELLED_BY for i in range(r.getNTargets())]
+        check(any(name.startswith(caption) for name in labels), f"the display {caption} is labelled by {labels}")
 
 links = [n for n, _ in nodes if n.getRoleName() == "link"]
 check(sorted(n.name for n in links) == sorted(["Vantoli工作室", "www.example.com"]),
