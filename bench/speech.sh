@@ -61,7 +61,7 @@ start_path() { # path, load
   esac
   busy=()
   if [ "$2" = busy ]; then
-    for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
+    for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); pids+=($!); done
   fi
   return 0
 }
