@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "Accessibility.h"
 #include "ErrorReport.h"
 #include "Phrases.h"
 #include "TimerApplication.h"
@@ -331,10 +332,10 @@ QList<QWidget*> TForm1::tabRound() const
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    // Enter presses a focused button, as Space does (a button passes it on).
+    // Enter (the keypad's too) presses a focused button, as Space does: a
+    // button passes it on.
     auto* button = qobject_cast<QPushButton*>(focusWidget());
-    if (button != nullptr && event->modifiers() == Qt::NoModifier &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (button != nullptr && isActivationKey(event)) {
         button->click();
         return;
     }
