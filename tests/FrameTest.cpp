@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -327,6 +329,8 @@ TEST(Frame, PicturesDecodedAheadOnAnotherThreadAreTheOnesShown)
     QDirIterator it(QStringLiteral(":/frame"), {QStringLiteral("*.jpg")}, QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (path.contains('@'))
+            continue;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QImage stored = loadPicture(path);
@@ -336,6 +340,73 @@ TEST(Frame, PicturesDecodedAheadOnAnotherThreadAreTheOnesShown)
     }
     EXPECT_EQ(pictures, 10);
     EXPECT_EQ(loadPicture(QStringLiteral(":/frame/Left.jpg")), left);
+}
+
+// Each picture is drawn anew for the usual screen scales: the size for that
+// scale, picked at or above the screen's, and with detail of its own rather
+// than the scale-1 picture's pixels made bigger.
+TEST(Frame, PicturesDrawnForEachScale)
+{
+    const struct {
+        qreal screen;
+        qreal drawn;
+    } picks[] = {{1, 1}, {1.1, 1.25}, {1.25, 1.25}, {1.4, 1.5}, {1.5, 1.5}, {1.75, 2}, {2, 2}, {3, 2}};
+    const char* names[] = {"Left.jpg", "Right.jpg", "TopLeft.jpg", "TopCenter.bmp", "TopRight.jpg", "Minimize.jpg",
+                           "Maximize.jpg", "Restore.jpg", "Close.jpg", "BottomLeft.jpg", "BottomCenter.bmp",
+                           "BottomRight.jpg"};
+    for (const char* name : names) {
+        const QString path = QStringLiteral(":/frame/") + name;
+        const QImage base = loadPicture(path);
+        for (const auto& pick : picks) {
+            const QImage image = loadPicture(path, pick.screen);
+            EXPECT_EQ(image.devicePixelRatio(), pick.drawn) << name << " at " << pick.screen;
+            EXPECT_EQ(image.size(), QSize(int(std::ceil(base.width() * pick.drawn - 1e-9)),
+                                          int(std::ceil(base.height() * pick.drawn - 1e-9))))
+                << name << " at " << pick.screen;
+        }
+    }
+    // A pixel-doubled picture has every aligned 2 x 2 block of one colour;
+    // the drawings at 2x have the round corners and the cross's slopes
+    // smoothed at their own resolution. Blocks differing by more than JPEG's
+    // own noise are counted.
+    auto unevenBlocks = [](const QImage& image) {
+        int uneven = 0;
+        for (int y = 0; y + 1 < image.height(); y += 2)
+            for (int x = 0; x + 1 < image.width(); x += 2) {
+                int lo = 255, hi = 0;
+                for (QPoint p : {QPoint(x, y), QPoint(x + 1, y), QPoint(x, y + 1), QPoint(x + 1, y + 1)}) {
+                    const int l = image.pixelColor(p).lightness();
+                    lo = std::min(lo, l);
+                    hi = std::max(hi, l);
+                }
+                uneven += hi - lo > 8;
+            }
+        return uneven;
+    };
+    for (const char* name : {"Close.jpg", "Minimize.jpg", "TopLeft.jpg", "TopRight.jpg"}) {
+        const QImage base = loadPicture(QStringLiteral(":/frame/") + name);
+        const QImage sharp = loadPicture(QStringLiteral(":/frame/") + name, 2);
+        EXPECT_EQ(unevenBlocks(base.scaled(base.size() * 2)), 0) << name << " doubled";
+        EXPECT_GE(unevenBlocks(sharp), 4) << name;
+    }
+    // The window's icon too, for trays and title bars at 2x.
+    EXPECT_EQ(TForm1::mainIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
+}
+
+// On a screen at 2x the frame's buttons draw their 2x drawings, and the
+// copies the caption takes on activation keep their drawings too.
+TEST(Frame, ElementsShowTheDrawingForTheirScale)
+{
+    TImage close;
+    close.setPicture(QStringLiteral(":/frame/Close.jpg"));
+    EXPECT_EQ(close.shownAt(1).devicePixelRatio(), 1);
+    EXPECT_EQ(close.shownAt(2).devicePixelRatio(), 2);
+    EXPECT_EQ(close.shownAt(1.5).size(), QSize(26, 29));
+    TImage copy;
+    copy.copyPictureFrom(close);
+    EXPECT_EQ(copy.shownAt(2).constBits(), close.shownAt(2).constBits());
+    copy.setImage(loadPicture(QStringLiteral(":/frame/Left.jpg")));
+    EXPECT_EQ(copy.shownAt(2).devicePixelRatio(), 1) << "a picture put in directly has no drawings";
 }
 
 TEST(Frame, BrokenJpegIsANullPicture)

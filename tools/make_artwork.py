@@ -23,158 +23,186 @@ def mix(a, b, t):
     return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
 
 
+def clamp(t):
+    return 0.0 if t < 0 else 1.0 if t > 1 else t
+
+
+# Every picture is a colour at each point of its logical area, row r covering
+# [r, r + 1); gradients run through the pixel centres, so drawing at scale 1
+# with one sample a pixel gives the original pixels, and any other scale gets
+# the same picture with its own detail rather than a pixel-doubled copy.
+
 def band_row(y):
-    """The title band's colour in row y (49 rows)."""
-    if y <= 6:
-        return mix((240, 241, 244), LIGHT_GREY, y / 6)
-    if y <= 23:
+    """The title band's colour at height y (49 rows)."""
+    r, u = math.floor(y), y - 0.5
+    if r <= 6:
+        return mix((240, 241, 244), LIGHT_GREY, clamp(u / 6))
+    if r <= 23:
         # dark blue with fine horizontal stripes behind the caption text
-        base = mix((22, 52, 124), (30, 66, 146), (y - 7) / 16)
-        return mix(base, (255, 255, 255), 0.08) if y % 2 else base
-    if y <= 43:
-        return mix((74, 124, 200), (122, 164, 224), (y - 24) / 19)
-    return mix((196, 198, 204), FRAME_GREY, (y - 44) / 4)
+        base = mix((22, 52, 124), (30, 66, 146), clamp((u - 7) / 16))
+        return mix(base, (255, 255, 255), 0.08) if r % 2 else base
+    if r <= 43:
+        return mix((74, 124, 200), (122, 164, 224), clamp((u - 24) / 19))
+    return mix((196, 198, 204), FRAME_GREY, clamp((u - 44) / 4))
 
 
 def bottom_row(y):
     """The bottom band, grey at the top darkening to deep blue (12 rows)."""
-    return FRAME_GREY if y < 2 else mix(FRAME_GREY, DEEP_BLUE, (y - 1) / 10)
+    return FRAME_GREY if y < 2 else mix(FRAME_GREY, DEEP_BLUE, clamp((y - 1.5) / 10))
 
 
 class Picture:
-    def __init__(self, w, h, fill=(0, 0, 0)):
-        self.w, self.h = w, h
-        self.px = [[fill] * w for _ in range(h)]
+    """A logical size and a colour function; `along` says the colour only
+    changes down the rows ("rows") or across the columns ("cols")."""
 
-    def set(self, x, y, c):
-        if 0 <= x < self.w and 0 <= y < self.h:
-            self.px[y][x] = c
-
-    def get(self, x, y):
-        return self.px[y][x]
+    def __init__(self, w, h, colour, along=None):
+        self.w, self.h, self.colour, self.along = w, h, colour, along
 
 
 def band(w, h=49, row=band_row):
-    p = Picture(w, h)
-    for y in range(h):
-        c = row(y)
-        for x in range(w):
-            p.set(x, y, c)
-    return p
+    return Picture(w, h, lambda x, y: row(y), "rows")
 
 
-def round_corner(p, cx, cy, r, outside):
-    """Paints `outside` where a pixel lies outside the quarter circle."""
-    for y in range(p.h):
-        for x in range(p.w):
-            inside_box = (x < cx if cx <= r else x > cx) and (y < cy if cy <= r else y > cy)
-            if inside_box and math.hypot(x + 0.5 - cx, y + 0.5 - cy) > r:
-                p.set(x, y, outside)
+def outside_corner(x, y, cx, cy, r, left, top):
+    """Whether (x, y) lies in the corner box beyond a quarter circle."""
+    in_box = (x < cx if left else x > cx) and (y < cy if top else y > cy)
+    return in_box and math.hypot(x - cx, y - cy) > r
 
 
 def left_cap():
-    p = band(81)
-    round_corner(p, 8, 8, 8, FRAME_GREY)
-    # emblem under the control box (4, 5, 37 x 21): a small clock face
-    cx, cy, r = 22.5, 15.5, 8.5
-    for y in range(5, 26):
-        for x in range(4, 41):
-            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-            if d <= r:
-                p.set(x, y, (250, 214, 90) if d > r - 1.6 else (246, 248, 252))
-    for t in range(0, 6):   # minute hand, up
-        p.set(22, 15 - t, DEEP_BLUE)
-    for t in range(0, 5):   # hour hand, right
-        p.set(22 + t, 15, DEEP_BLUE)
-    return p
+    cx, cy, r = 22.5, 15.5, 8.5  # a small clock face under the control box
+
+    def colour(x, y):
+        if outside_corner(x, y, 8, 8, 8, True, True):
+            return FRAME_GREY
+        if 22 <= x < 23 and 10 <= y < 16 or 22 <= x < 27 and 15 <= y < 16:
+            return DEEP_BLUE  # minute hand up, hour hand right
+        d = math.hypot(x - cx, y - cy)
+        if 4 <= x < 41 and 5 <= y < 26 and d <= r:
+            return (250, 214, 90) if d > r - 1.6 else (246, 248, 252)
+        return band_row(y)
+    return Picture(81, 49, colour)
 
 
 def right_cap():
-    p = band(94)
-    round_corner(p, 94 - 8, 8, 8, FRAME_GREY)
-    return p
+    return Picture(94, 49, lambda x, y: FRAME_GREY if outside_corner(x, y, 86, 8, 8, False, True)
+                   else band_row(y))
 
 
-def button(colour, mark):
-    p = Picture(17, 19, FRAME_GREY)
-    dark = mix(colour, (0, 0, 0), 0.35)
-    for y in range(1, 18):
-        for x in range(0, 17):
-            edge = x in (0, 16) or y in (1, 17)
-            corner = (x in (0, 16)) and (y in (1, 17))
-            if not corner:
-                p.set(x, y, dark if edge else mix(mix(colour, WHITE, 0.25), colour, (y - 1) / 16))
-    mark(p)
-    return p
+def button(fill, mark):
+    """A 17 x 19 window button: a bevelled square with a white mark."""
+    dark = mix(fill, (0, 0, 0), 0.35)
+
+    def colour(x, y):
+        if not (0 <= x < 17 and 1 <= y < 18):
+            return FRAME_GREY
+        # corners cut round, by a radius that leaves the corner pixel out at scale 1
+        if (x < 1.5 or x > 15.5) and (y < 2.5 or y > 16.5):
+            if math.hypot(x - (1.5 if x < 1.5 else 15.5), y - (2.5 if y < 2.5 else 16.5)) > 1.2:
+                return FRAME_GREY
+        marked = mark(x, y)
+        if marked:
+            return WHITE
+        if marked is None:
+            return (230, 160, 40)
+        if x < 1 or x >= 16 or y < 2 or y >= 17:
+            return dark
+        return mix(mix(fill, WHITE, 0.25), fill, clamp((y - 1.5) / 16))
+    return Picture(17, 19, colour)
 
 
-def minimise_mark(p):
-    for x in range(4, 13):
-        for y in (12, 13):
-            p.set(x, y, WHITE)
+def rect(x, y, x0, y0, x1, y1):
+    return x0 <= x < x1 and y0 <= y < y1
 
 
-def outline(p, x0, y0, x1, y1):
-    for x in range(x0, x1 + 1):
-        p.set(x, y0, WHITE)
-        p.set(x, y0 + 1, WHITE)  # the window's own title bar
-        p.set(x, y1, WHITE)
-    for y in range(y0, y1 + 1):
-        p.set(x0, y, WHITE)
-        p.set(x1, y, WHITE)
+def minimise_mark(x, y):
+    return rect(x, y, 4, 12, 13, 14)
 
 
-def maximise_mark(p):
-    outline(p, 4, 5, 12, 13)
+def window_outline(x, y, x0, y0, x1, y1):
+    """A window's outline in 1-pixel lines, its title bar 2 pixels high."""
+    return (rect(x, y, x0, y0, x1 + 1, y0 + 2) or rect(x, y, x0, y1, x1 + 1, y1 + 1)
+            or rect(x, y, x0, y0, x0 + 1, y1 + 1) or rect(x, y, x1, y0, x1 + 1, y1 + 1))
 
 
-def restore_mark(p):
-    outline(p, 6, 4, 12, 10)
-    for y in range(7, 15):
-        for x in range(4, 11):
-            p.set(x, y, p.get(x, y) if y not in range(8, 14) or x not in range(5, 10) else (230, 160, 40))
-    outline(p, 4, 7, 10, 13)
+def maximise_mark(x, y):
+    return window_outline(x, y, 4, 5, 12, 13)
 
 
-def close_mark(p):
-    for i in range(9):
-        for d in (0, 1):
-            p.set(4 + i + d, 5 + i, WHITE)
-            p.set(12 - i + d, 5 + i, WHITE)
+def restore_mark(x, y):
+    """Two windows, the front one over the back one; None is its face."""
+    if window_outline(x, y, 4, 7, 10, 13):
+        return True
+    if rect(x, y, 5, 8, 10, 14):
+        return None
+    return window_outline(x, y, 6, 4, 12, 10)
+
+
+def close_mark(x, y):
+    """A cross of two strokes two pixels wide."""
+    return 5 <= y < 14 and (abs(x - y + 0.5) < 1 or abs(x + y - 18.5) < 1)
 
 
 def edge(w, h, outer_left):
-    p = Picture(w, h)
-    for x in range(w):
-        t = x / (w - 1) if outer_left else (w - 1 - x) / (w - 1)
+    def colour(x, y):
+        t = clamp((x - 0.5) / (w - 1)) if outer_left else clamp((w - 0.5 - x) / (w - 1))
         c = mix(DEEP_BLUE, (150, 176, 218), t)
-        if t > 0.85:
-            c = mix(c, FRAME_GREY, 0.6)
-        for y in range(h):
-            p.set(x, y, c)
-    return p
+        return mix(c, FRAME_GREY, 0.6) if t > 0.85 else c
+    return Picture(w, h, colour, "cols")
 
 
 def bottom_cap(w, left):
-    p = band(w, 12, bottom_row)
-    round_corner(p, 6 if left else w - 6, 12 - 6, 6, FRAME_GREY)
-    return p
+    cx = 6 if left else w - 6
+    return Picture(w, 12, lambda x, y: FRAME_GREY if outside_corner(x, y, cx, 6, 6, left, True)
+                   else bottom_row(y))
+
+
+def icon_colour(x, y):
+    """The program's icon on a 32 x 32 grid: a clock face."""
+    if rect(x, y, 16, 16, 23, 18):
+        return (210, 50, 40)
+    if rect(x, y, 15, 7, 17, 17):
+        return DEEP_BLUE
+    d = math.hypot(x - 16, y - 16)
+    if d <= 15:
+        return mix((30, 66, 146), (74, 124, 200), clamp((y - 0.5) / 31)) if d > 12.5 else (246, 248, 252)
+    return (0, 0, 0)
 
 
 def icon():
-    p = Picture(32, 32, (0, 0, 0))
-    for y in range(32):
-        for x in range(32):
-            d = math.hypot(x + 0.5 - 16, y + 0.5 - 16)
-            if d <= 15:
-                p.set(x, y, mix((30, 66, 146), (74, 124, 200), y / 31) if d > 12.5 else (246, 248, 252))
-    for t in range(10):
-        p.set(16, 16 - t, DEEP_BLUE)
-        p.set(15, 16 - t, DEEP_BLUE)
-    for t in range(7):
-        p.set(16 + t, 16, (210, 50, 40))
-        p.set(16 + t, 17, (210, 50, 40))
-    return p
+    return Picture(32, 32, icon_colour)
+
+
+class Pixels:
+    def __init__(self, w, h, px):
+        self.w, self.h, self.px = w, h, px
+
+
+def render(p, scale):
+    """The picture's pixels at a scale: its centre at scale 1, else the mean
+    of 4 x 4 samples a pixel, so that edges are smoothed rather than stepped."""
+    w, h = math.ceil(p.w * scale - 1e-9), math.ceil(p.h * scale - 1e-9)
+    n = 1 if scale == 1 else 4
+    offsets = [(i + 0.5) / n for i in range(n)]
+
+    def pixel(px, py):
+        total = [0, 0, 0]
+        for oy in offsets:
+            for ox in offsets:
+                c = p.colour((px + ox) / scale, (py + oy) / scale)
+                total[0] += c[0]
+                total[1] += c[1]
+                total[2] += c[2]
+        return tuple(round(t / (n * n)) for t in total)
+
+    if p.along == "rows":
+        rows = [[pixel(0, y)] * w for y in range(h)]
+    elif p.along == "cols":
+        line = [pixel(x, 0) for x in range(w)]
+        rows = [list(line) for _ in range(h)]
+    else:
+        rows = [[pixel(x, y) for x in range(w)] for y in range(h)]
+    return Pixels(w, h, rows)
 
 
 def ppm(p):
@@ -207,28 +235,53 @@ def write_bmp(p, path):
         f.write(header + info + pixels)
 
 
-def write_png(p, path):
+def png_bytes(p):
     raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in p.px)
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", p.w, p.h, 8, 2, 0, 0, 0)) +
-           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", p.w, p.h, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_png(p, path):
     with open(path, "wb") as f:
-        f.write(png)
+        f.write(png_bytes(p))
 
 
-def write_ico(p, path):
-    """One 32 x 32 image at 24 bits per pixel, the Windows main icon."""
+def ico_entry(p):
+    """A 24-bit bitmap entry, or a PNG one at 256 pixels as Windows reads them."""
+    if p.w >= 256:
+        return png_bytes(p)
     xor = bytearray()
     for row in reversed(p.px):
         for r, g, b in row:
             xor += bytes((b, g, r))
     mask = bytes(((p.w + 31) // 32) * 4 * p.h)
     info = struct.pack("<IiiHHIIiiII", 40, p.w, p.h * 2, 1, 24, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    image = info + bytes(xor) + mask
-    header = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", p.w, p.h, 0, 0, 1, 24, len(image), 22)
+    return info + bytes(xor) + mask
+
+
+def write_ico(pictures, path):
+    """The Windows main icon, one entry a size."""
+    entries = [ico_entry(p) for p in pictures]
+    offset = 6 + 16 * len(entries)
+    header = struct.pack("<HHH", 0, 1, len(entries))
+    for p, e in zip(pictures, entries):
+        header += struct.pack("<BBBBHHII", p.w % 256, p.h % 256, 0, 0, 1, 24, len(e), offset)
+        offset += len(e)
     with open(path, "wb") as f:
-        f.write(header + image)
+        f.write(header + b"".join(entries))
+
+
+# The scales drawn besides 1: the usual desktop scalings. A picture for scale
+# s is named Name@<s>x and the frame picks the nearest one at or above the
+# screen's.
+SCALES = (1.25, 1.5, 2)
+
+
+def scaled_name(name, scale):
+    stem, ext = os.path.splitext(name)
+    return name if scale == 1 else "%s@%gx%s" % (stem, scale, ext)
 
 
 def main():
@@ -248,15 +301,21 @@ def main():
         "BottomLeft.jpg": bottom_cap(10, True),
         "BottomRight.jpg": bottom_cap(13, False),
     }
+    bitmaps = {"TopCenter.bmp": band(1280), "BottomCenter.bmp": band(1280, 12, bottom_row)}
     with tempfile.TemporaryDirectory() as work:
-        for name, picture in jpegs.items():
-            write_jpeg(picture, os.path.join(frame, name), work)
-    write_bmp(band(1280), os.path.join(frame, "TopCenter.bmp"))
-    write_bmp(band(1280, 12, bottom_row), os.path.join(frame, "BottomCenter.bmp"))
-    write_bmp(icon(), os.path.join(out, "icon.bmp"))
-    write_png(icon(), os.path.join(out, "vantoli-timer.png"))  # for the desktop entry
-    write_ico(icon(), os.path.join(out, "icon.ico"))  # for Windows builds
-    print("wrote", len(jpegs) + 2, "frame pictures and the icon to", out)
+        for scale in (1,) + SCALES:
+            for name, picture in jpegs.items():
+                write_jpeg(render(picture, scale), os.path.join(frame, scaled_name(name, scale)), work)
+            for name, picture in bitmaps.items():
+                write_bmp(render(picture, scale), os.path.join(frame, scaled_name(name, scale)))
+    # By size: Qt would read "@2x" in an icon's name as a scale.
+    write_bmp(render(icon(), 1), os.path.join(out, "icon.bmp"))
+    for size in (48, 64):
+        write_bmp(render(icon(), size / 32), os.path.join(out, "icon%d.bmp" % size))
+    write_png(render(icon(), 1), os.path.join(out, "vantoli-timer.png"))  # for the desktop entry
+    write_png(render(icon(), 8), os.path.join(out, "vantoli-timer-256.png"))
+    write_ico([render(icon(), size / 32) for size in (16, 24, 32, 48, 64, 256)], os.path.join(out, "icon.ico"))
+    print("wrote", len(jpegs) + len(bitmaps), "frame pictures at", 1 + len(SCALES), "scales and the icon to", out)
 
 
 if __name__ == "__main__":

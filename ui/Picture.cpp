@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <csetjmp>
+#include <iterator>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -64,15 +65,37 @@ QImage decodeJpeg(const QByteArray& file)
 
 namespace {
 
+constexpr double drawnScales[] = {1.25, 1.5, 2};
+
+// "Name@1.5x.jpg" for scale 1.5.
+QString scaledName(const QString& path, double scale)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = QLatin1Char('@') + QString::number(scale) + QLatin1Char('x');
+    return dot < 0 ? path + suffix : path.left(dot) + suffix + path.mid(dot);
+}
+
+double scaleInName(const QString& path)
+{
+    const qsizetype at = path.lastIndexOf(QLatin1Char('@'));
+    const qsizetype x = path.lastIndexOf(QLatin1String("x."));
+    if (at < 0 || x < at)
+        return 1;
+    bool ok = false;
+    const double scale = path.mid(at + 1, x - at - 1).toDouble(&ok);
+    return ok && scale > 0 ? scale : 1;
+}
+
 QImage decodeFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
-        return decodeJpeg(bytes);
-    return QImage::fromData(bytes, "BMP");
+    QImage image = path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? decodeJpeg(bytes)
+                                                                               : QImage::fromData(bytes, "BMP");
+    image.setDevicePixelRatio(scaleInName(path));
+    return image;
 }
 
 } // namespace
@@ -97,11 +120,34 @@ QImage loadPicture(const QString& path)
     return image;
 }
 
+QImage loadPicture(const QString& path, qreal scale)
+{
+    // The nearest drawing at or above the screen's scale, so that Qt only
+    // ever shrinks it; past the largest, the largest.
+    if (scale > 1.01) {
+        double chosen = drawnScales[std::size(drawnScales) - 1];
+        for (double s : drawnScales) {
+            if (s >= scale - 0.01) {
+                chosen = s;
+                break;
+            }
+        }
+        if (QImage image = loadPicture(scaledName(path, chosen)); !image.isNull())
+            return image;
+    }
+    return loadPicture(path);
+}
+
 void decodeFramePictures()
 {
     // Only JPEG: libjpeg needs nothing of Qt's, whereas Qt's image reader
-    // looks for plugins in paths the application object sets up.
+    // looks for plugins in paths the application object sets up. Only the
+    // pictures at scale 1: the screen's scale is not known yet, and the
+    // others are decoded when first drawn.
     QDirIterator pictures(QStringLiteral(":/frame"), {QStringLiteral("*.jpg")}, QDir::Files);
-    while (pictures.hasNext())
-        loadPicture(pictures.next());
+    while (pictures.hasNext()) {
+        const QString path = pictures.next();
+        if (!path.contains(QLatin1Char('@')))
+            loadPicture(path);
+    }
 }

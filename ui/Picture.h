@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QtGlobal>
 
 // Decodes a JPEG file image with libjpeg; a null image when it is not one.
 QImage decodeJpeg(const QByteArray& file);
@@ -10,6 +11,11 @@ QImage decodeJpeg(const QByteArray& file);
 // A frame picture from the resources: JPEG through libjpeg, bitmaps through
 // Qt's own BMP reader. Null when missing or unreadable.
 QImage loadPicture(const QString& path);
+
+// The same picture drawn for a screen scale: "Name@1.25x", "@1.5x" or "@2x"
+// beside it, the nearest at or above `scale`, with that device pixel ratio;
+// the picture itself at scale 1 or where there is no such drawing.
+QImage loadPicture(const QString& path, qreal scale);
 
 // Decodes the frame's JPEG pictures into loadPicture's store ahead of the
 // windows; safe on any thread, before or beside the application object.

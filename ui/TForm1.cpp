@@ -162,7 +162,14 @@ void TForm1::SpeakMinutes(int n) const { voice::speak(wavRes, voice::minutesPhra
 
 QUrl TForm1::makerPage() { return QUrl(QStringLiteral("http://www.example.com/")); }
 
-QIcon TForm1::mainIcon() { return QIcon(QPixmap(QStringLiteral(":/icon/icon.bmp"))); }
+QIcon TForm1::mainIcon()
+{
+    // Drawn at 32, 48 and 64 pixels, for trays and title bars at any scale.
+    QIcon icon;
+    for (const char* name : {":/icon/icon.bmp", ":/icon/icon48.bmp", ":/icon/icon64.bmp"})
+        icon.addPixmap(QPixmap(QString::fromLatin1(name)));
+    return icon;
+}
 
 Q_LOGGING_CATEGORY(lcUi, "vantoli.ui", QtWarningMsg)
 

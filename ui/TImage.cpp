@@ -12,16 +12,36 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 void TImage::setPicture(const QString& resourcePath)
 {
-    source_ = resourcePath;
     setImage(loadPicture(resourcePath));
+    source_ = resourcePath;
+}
+
+void TImage::copyPictureFrom(const TImage& other)
+{
+    setImage(other.image_);
+    source_ = other.source_;
 }
 
 void TImage::setImage(const QImage& image)
 {
     image_ = image;
+    source_.clear();
+    sharp_ = {};
+    sharpScale_ = 0;
     if (autoSize_ && !image_.isNull())
         resize(image_.width(), keepHeight_ ? height() : image_.height());
     update();
+}
+
+QImage TImage::shownAt(qreal scale) const
+{
+    if (scale <= 1 || source_.isEmpty())
+        return image_;
+    if (sharpScale_ != scale) {
+        sharp_ = loadPicture(source_, scale);
+        sharpScale_ = scale;
+    }
+    return sharp_;
 }
 
 void TImage::setButton(bool on)
@@ -35,7 +55,12 @@ void TImage::paintEvent(QPaintEvent*)
     if (image_.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, image_);
+    const QImage shown = shownAt(devicePixelRatioF());
+    // A drawing for another scale is resampled smoothly, as it only ever
+    // shrinks a little; a picture with no drawings keeps its pixels.
+    const qreal drawn = shown.devicePixelRatio();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, drawn > 1 && drawn != devicePixelRatioF());
+    painter.drawImage(QPointF(0, 0), shown);
     if (hasFocus())
         drawFocusRing(painter, rect());
 }

@@ -6,7 +6,8 @@
 // A picture element of the frame: draws its picture at natural size from its
 // top-left corner, clipped, never stretched; with autoSize it takes the
 // picture's size (only its width when `keepHeight`). Without a picture it
-// draws nothing and what lies under it shows through.
+// draws nothing and what lies under it shows through. On a scaled screen it
+// draws the picture's drawing for that scale where the resources have one.
 class TImage : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString picture READ pictureSource WRITE setPicture)
@@ -20,7 +21,9 @@ public:
     const QImage& image() const { return image_; }
     void setImage(const QImage& image);
     // Puts a copy of another element's picture in.
-    void copyPictureFrom(const TImage& other) { setImage(other.image_); }
+    void copyPictureFrom(const TImage& other);
+    // What is drawn at a screen scale.
+    QImage shownAt(qreal scale) const;
 
     // A window button of the frame: in the keyboard's Tab order, pressed by
     // Space or Enter, with a focus ring, and a push button to assistive
@@ -49,6 +52,8 @@ protected:
 private:
     QString source_;
     QImage image_;
+    mutable QImage sharp_;
+    mutable qreal sharpScale_ = 0;
     bool autoSize_ = false;
     bool keepHeight_ = false;
     bool pressed_ = false;

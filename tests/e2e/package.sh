@@ -12,7 +12,7 @@ cp "$deb" "$E2E_OUT/"
 root=$WORK/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/vantoli-timer usr/share/applications/vantoli-timer.desktop \
-         usr/share/icons/hicolor/32x32/apps/vantoli-timer.png; do
+         usr/share/icons/hicolor/32x32/apps/vantoli-timer.png usr/share/icons/hicolor/256x256/apps/vantoli-timer.png; do
   [ -f "$root/$f" ] || fail "the package lacks /$f"
 done
 grep -q '^Exec=vantoli-timer$' "$root/usr/share/applications/vantoli-timer.desktop" || fail "desktop entry"
