@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -505,4 +506,53 @@ TEST(MainWindow, HelpMemoShowsEveryLine)
         }
     }
     EXPECT_EQ(lines, 12) << "every line laid out, none wrapped";
+}
+
+// The outline of each kind of control stands out from what is around it by
+// 3:1 or more (relative luminance, as contrast for non-text is measured):
+// scanned on the window as drawn, from just outside the control inwards.
+TEST_F(MainWindowTest, ControlOutlinesAtThreeToOne)
+{
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    // The darkest pixel of the first `depth` ones along a line into the
+    // control against the one just outside it.
+    auto contrast = [&](const QImage& shot, QPoint outside, QPoint step, int depth) {
+        const double around = luminance(shot.pixelColor(outside));
+        double edge = around;
+        for (int i = 1; i <= depth; ++i)
+            edge = std::min(edge, luminance(shot.pixelColor(outside + step * i)));
+        return (around + 0.05) / (edge + 0.05);
+    };
+    window.setFocus();  // no control draws its focus outline
+    struct Probe {
+        QWidget* control;
+        const char* what;
+    };
+    auto measure = [&](std::initializer_list<Probe> probes) {
+        const QImage shot = window.grab().toImage();
+        for (const Probe& probe : probes) {
+            const QRect r(probe.control->mapTo(&window, QPoint(0, 0)), probe.control->size());
+            // From the left, through the middle: check boxes and option
+            // buttons have their box there.
+            const QPoint left(r.left() - 2, r.center().y());
+            EXPECT_GE(contrast(shot, left, QPoint(1, 0), 5), 3.0) << probe.what;
+        }
+        return shot;
+    };
+    measure({{window.edtSec, "edit box"}, {window.chkCircle, "check box"}, {window.rbTen, "option button"},
+             {window.btnStart, "button"}});
+    // The tab not shown, from above: the frame's grey over it.
+    QTabBar* tabs = window.pgc1->tabBar();
+    const QImage shot = window.grab().toImage();
+    const QRect other = tabs->tabRect(1).translated(tabs->mapTo(&window, QPoint(0, 0)));
+    EXPECT_GE(contrast(shot, QPoint(other.center().x(), other.top() - 1), QPoint(0, 1), 6), 3.0) << "tab";
+    // The help text fills its page, its outline against the tab frame's:
+    // from inside, its white against the outline.
+    window.pgc1->setCurrentIndex(1);
+    const QImage about = window.grab().toImage();
+    const QRect memo(window.mmoHelp->mapTo(&window, QPoint(0, 0)), window.mmoHelp->size());
+    EXPECT_GE(contrast(about, QPoint(memo.left() + 4, memo.center().y()), QPoint(-1, 0), 4), 3.0) << "help text box";
 }

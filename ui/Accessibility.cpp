@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QAccessibleWidget>
 #include <QFocusFrame>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -203,30 +204,101 @@ QAccessibleInterface* interfaceFor(const QString& key, QObject* object)
     return nullptr;
 }
 
-// Every control's focus ring drawn as the window's own controls draw theirs.
-class FocusRingStyle : public QProxyStyle {
+// Every control's focus ring drawn as the window's own controls draw theirs,
+// and the controls' outlines dark enough to make out (3:1 on the light pages
+// and on the frame's grey).
+class AccessibleStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
-        if (element != PE_FrameFocusRect) {
+        if (element == PE_FrameFocusRect) {
+            painter->save();
+            drawFocusRing(*painter, option->rect);
+            painter->restore();
+            return;
+        }
+        switch (element) {
+        case PE_FrameLineEdit:
+        case PE_Frame:
+        case PE_IndicatorCheckBox:
+        case PE_IndicatorRadioButton:
+        case PE_PanelButtonCommand:
+        case PE_FrameTabWidget: {
+            const Outlined outlined(*this, option);
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
-        painter->save();
-        drawFocusRing(*painter, option->rect);
-        painter->restore();
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
     }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_TabBarTabShape) {
+            const Outlined outlined(*this, option);
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    // The fusion style draws an outline 1.4 times darker than the window
+    // colour (#949494 on the frame's #cfcfcf: 2.9:1 on the pages, 1.9:1 on
+    // the frame), and uses that colour for nothing else in these elements;
+    // for them it is given the colour that makes the outline #666666 (tabs
+    // and check boxes draw it 1.1 times lighter: #707070, 3.2:1 on the frame).
+    // Other styles draw their own borders and are left alone.
+    class Outlined {
+    public:
+        Outlined(const AccessibleStyle& style, const QStyleOption* option)
+        {
+            if (!style.fusion_)
+                return;
+            option_ = const_cast<QStyleOption*>(option);
+            saved_ = option_->palette;
+            // One palette per original, so that the style's pixmap cache,
+            // keyed by the palette, keeps finding its pictures.
+            auto& palettes = style.outlined_;
+            auto it = palettes.find(saved_.cacheKey());
+            if (it == palettes.end()) {
+                QPalette outlined = saved_;
+                outlined.setColor(QPalette::Window, QColor(0x8f, 0x8f, 0x8f));
+                if (palettes.size() > 64)
+                    palettes.clear();
+                it = palettes.insert(saved_.cacheKey(), outlined);
+            }
+            option_->palette = *it;
+        }
+        ~Outlined()
+        {
+            if (option_ != nullptr)
+                option_->palette = saved_;
+        }
+        Outlined(const Outlined&) = delete;
+        Outlined& operator=(const Outlined&) = delete;
+
+    private:
+        QStyleOption* option_ = nullptr;
+        QPalette saved_;
+    };
+
+    bool fusion_ = baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    mutable QHash<qint64, QPalette> outlined_;
 };
 
 } // namespace
 
 void installAccessibility() { QAccessible::installFactory(&interfaceFor); }
 
-void installFocusRingStyle()
+void installAccessibleStyle()
 {
-    QApplication::setStyle(new FocusRingStyle(QStyleFactory::create(QApplication::style()->name())));
+    QApplication::setStyle(new AccessibleStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 bool isActivationKey(const QKeyEvent* event)

@@ -12,9 +12,10 @@ class QRect;
 // before the first window is shown.
 void installAccessibility();
 
-// The application's style with a focus ring that shows: the platform's own
-// is a pale tint on some (1.75:1 on the light pages).
-void installFocusRingStyle();
+// The application's style with a focus ring that shows (the platform's own
+// is a pale tint on some: 1.75:1 on the light pages) and control outlines at
+// 3:1 or more against the pages and the frame.
+void installAccessibleStyle();
 
 // Space, Enter or Return without modifiers: what presses a focused button.
 bool isActivationKey(const QKeyEvent* event);

@@ -47,7 +47,7 @@ TimerApplication::TimerApplication(int& argc, char** argv) : QApplication(argc, 
     setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
     installQtTranslations();
-    installFocusRingStyle();
+    installAccessibleStyle();
 }
 
 void TimerApplication::installQtTranslations()
