@@ -328,6 +328,22 @@ TEST_F(MainWindowTest, AccessibleTree)
     EXPECT_EQ(named(QAccessible::Link, "Vantoli工作室").size(), 1);
     EXPECT_EQ(named(QAccessible::Link, "www.example.com").size(), 1);
     EXPECT_EQ(named(QAccessible::EditableText, "关于帮助").size(), 1) << "the help text is named";
+
+    // The tab shown is the selected one; pressing the other shows its page.
+    const auto settings = named(QAccessible::PageTab, "定时设置");
+    const auto about = named(QAccessible::PageTab, "关于帮助");
+    ASSERT_EQ(settings.size(), 1);
+    ASSERT_EQ(about.size(), 1);
+    EXPECT_EQ(settings[0]->parent()->role(), QAccessible::PageTabList);
+    EXPECT_TRUE(settings[0]->state().selected);
+    EXPECT_FALSE(about[0]->state().selected);
+    EXPECT_TRUE(about[0]->state().selectable);
+    EXPECT_EQ(settings[0]->parent()->indexOfChild(about[0]), 1);
+    about[0]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(window.pgc1->currentIndex(), 1);
+    EXPECT_TRUE(about[0]->state().selected);
+    EXPECT_FALSE(settings[0]->state().selected);
+    EXPECT_FALSE(about[0]->state().focused) << "focused only while the tab bar has the focus";
 }
 
 TEST_F(MainWindowTest, LinksAndTheCloseOpenTheMakersPageOnceEach)

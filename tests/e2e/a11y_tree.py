@@ -58,6 +58,34 @@ def text_of(node):
         return None
 
 
+def wait_for(got, seconds=20):
+    """Runs the event loop until `got` holds something, or the deadline; an
+    event may also have come in already, during the call that caused it."""
+    if got:
+        return
+    state = {"running": True}
+
+    def deadline():
+        state["running"] = False
+        pyatspi.Registry.stop()
+        return False
+
+    source = GLib.timeout_add_seconds(seconds, deadline)
+    waiting.append(state)
+    pyatspi.Registry.start()
+    waiting.remove(state)
+    if state["running"]:
+        GLib.source_remove(source)
+
+
+waiting = []
+
+
+def stop_waiting():
+    if waiting:
+        pyatspi.Registry.stop()
+
+
 def by(nodes, role, name):
     return [n for n, _ in nodes if n.getRoleName() == role and n.name == name]
 
@@ -110,6 +138,33 @@ check(all("press" in actions(n) for n in links), "a link without a press action"
 memos = [n for n, _ in nodes if n.getRoleName() == "text" and n.name == "关于帮助"]
 check(len(memos) == 1, "the help text is not named 关于帮助")
 
+# The tab shown is marked selected; pressing the other selects it, and the
+# change arrives as an event.
+def selected(node):
+    return node.getState().contains(pyatspi.STATE_SELECTED)
+
+
+tabs = {name: by(nodes, "page tab", name) for name in ("定时设置", "关于帮助")}
+check(all(len(found) == 1 for found in tabs.values()), f"page tabs: {[(k, len(v)) for k, v in tabs.items()]}")
+if all(len(found) == 1 for found in tabs.values()):
+    settings, about = tabs["定时设置"][0], tabs["关于帮助"][0]
+    check(selected(settings) and not selected(about), "the tab shown is not the one marked selected")
+    tab_events = []
+
+    def tab_changed(event):
+        if event.source == about and event.detail1 == 1:
+            tab_events.append(event.type)
+            stop_waiting()
+
+    pyatspi.Registry.registerEventListener(tab_changed, "object:state-changed:selected")
+    about.queryAction().doAction(actions(about).index("press"))
+    wait_for(tab_events)
+    pyatspi.Registry.deregisterEventListener(tab_changed, "object:state-changed:selected")
+    check(bool(tab_events), "no selected-state event from the tab pressed")
+    check(selected(about) and not selected(settings), "the tab pressed is not marked selected")
+    settings.queryAction().doAction(actions(settings).index("press"))
+    print(f"tabs: events {tab_events}; selected now: {[t.name for t in (settings, about) if selected(t)]}")
+
 # Start the seconds countdown through the button's action; the display's new
 # count arrives as a text change a reader can follow.
 display = displays.get("倒计数(分:秒)")
@@ -120,12 +175,11 @@ if display is not None and start:
     def changed(event):
         if event.source == display:
             changes.append(event.type)
-            pyatspi.Registry.stop()
+            stop_waiting()
 
     pyatspi.Registry.registerEventListener(changed, "object:text-changed")
     start[0].queryAction().doAction(actions(start[0]).index("press"))
-    GLib.timeout_add_seconds(20, pyatspi.Registry.stop)
-    pyatspi.Registry.start()
+    wait_for(changes)
     check(bool(changes), "no text change from the count display after the start")
     check(text_of(display) not in (None, "20:00"), f"the display still reads {text_of(display)}")
     check(len(by(list(walk(frame)), "push button", "倒计时(秒) 停止")) == 1, "the start button's name did not follow its caption")
