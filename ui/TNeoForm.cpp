@@ -153,6 +153,7 @@ bool TNeoForm::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate) {
+        confirmPlace();
         // The title bar's pictures, from the first activation on.
         TopLeftImage->copyPictureFrom(*GetFTopLeftImage);
         TopCenterImage->copyPictureFrom(*GetFTopCenterImage);
@@ -160,6 +161,22 @@ bool TNeoForm::event(QEvent* event)
         TopPanel->repaint();
     }
     return handled;
+}
+
+void TNeoForm::confirmPlace()
+{
+    // Under X11 the toolkit's platform window at times ends up holding (0,0),
+    // the window's place inside the window manager's frame, after it was
+    // mapped, while the widget and the screen have it where it was placed
+    // (4 of 16 starts here). Assistive tools, menus opened from the keyboard
+    // and the restore from the tray would use that wrong place. Asking for
+    // the place it is at moves nothing and brings the window manager's
+    // confirmation.
+    QWindow* handle = windowHandle();
+    if (handle == nullptr || compositorMoves() || isMaximized() || isFullScreen() || !isVisible())
+        return;
+    if (handle->position() != pos())
+        handle->setPosition(pos());
 }
 
 // The strips span the width, the side edges fill the height between them,

@@ -66,6 +66,7 @@ protected:
 
 private:
     void layoutFrame();
+    void confirmPlace();
     void showStateButtons();
     std::optional<QRect> workArea() const;
 };

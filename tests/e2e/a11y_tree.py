@@ -6,7 +6,8 @@
 # named by their captions with the count as text, announced when it changes;
 # the links links; the help text named. Presses the seconds countdown's start
 # button through its action and hears the count change.
-#   a11y_tree.py TITLE
+# Checks that the window's place and size are the ones the X server has.
+#   a11y_tree.py TITLE X Y WIDTH HEIGHT
 import sys
 import time
 
@@ -14,6 +15,7 @@ import pyatspi
 from gi.repository import GLib
 
 TITLE = sys.argv[1]
+GEOMETRY = tuple(int(v) for v in sys.argv[2:6])
 problems = []
 
 
@@ -102,6 +104,18 @@ for node, depth in nodes:
     print(f"{'  ' * depth}{node.getRoleName()} {node.name!r}{extra}")
 
 check(frame.getRoleName() == "frame", f"the window is a {frame.getRoleName()}, not a frame")
+
+
+def extents(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+# Where a magnifier would look for the window: where the X server has it.
+end = time.time() + 10
+while extents(frame) != GEOMETRY and time.time() < end:
+    time.sleep(0.1)
+check(extents(frame) == GEOMETRY, f"the window is at {extents(frame)} for assistive tools, at {GEOMETRY} on the screen")
 
 for name in ("最小化", "关闭"):
     found = by(nodes, "push button", name)
