@@ -10,56 +10,17 @@
 #include <mutex>
 #include <utility>
 
-#ifdef __linux__
-#include <dlfcn.h>
-#endif
-
 namespace voice {
 namespace {
-
-#ifdef __linux__
-extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-#endif
 
 // The rate most desktop sound servers run at, so that SDL converts once.
 constexpr int kDeviceRate = 48000;
 constexpr int kDeviceChannels = 2;
-// 10 ms buffers: a cut-off takes at most that long, and a sound server on a
-// busy desktop keeps up. Clip joins do not depend on it: the next clip
-// follows in the same buffer.
-constexpr Uint16 kDeviceFrames = 480;
-// The benchmark tries other buffer sizes through VANTOLI_AUDIO_FRAMES.
-Uint16 deviceFrames()
-{
-    bool ok = false;
-    const int frames = qEnvironmentVariableIntValue("VANTOLI_AUDIO_FRAMES", &ok);
-    return ok && frames >= 64 && frames <= 16384 ? static_cast<Uint16>(frames) : kDeviceFrames;
-}
 
 // How often an open device is checked for having gone away.
 constexpr std::chrono::milliseconds kLossCheck{200};
 // A device that would not open is tried again by a play this much later.
 constexpr std::chrono::milliseconds kRetryAfter{500};
-
-// alsa-lib writes eight lines to stderr each time SDL finds no card: once a
-// second while a countdown runs without a sound server. Its errors are
-// SDL's to report; the channel says one line an outage instead.
-void quietAlsa()
-{
-#ifdef __linux__
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Kept loaded, so that SDL's own loading finds the handler in place.
-        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-        if (alsa == nullptr)
-            return;
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-            set(&ignoreAlsaError);
-    });
-#endif
-}
 
 } // namespace
 
@@ -203,11 +164,11 @@ void SoundChannel::stop()
 
 void SoundChannel::kickLocked(std::unique_lock<std::mutex>& lock)
 {
-    if (!output_)
+    if (!device_)
         return;
-    std::shared_ptr<PulseOutput> output = output_;
+    std::shared_ptr<AudioDevice> device = device_;
     lock.unlock();
-    output->kick();
+    device->kick();
     lock.lock();
 }
 
@@ -358,128 +319,52 @@ bool SoundChannel::idleExpired() const { return !active_ && Clock::now() >= last
 
 void SoundChannel::runDevice()
 {
-    // SDL_AUDIODRIVER names SDL's way to the sound: the user's choice, and
-    // the tests' (its disk driver).
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") && openPulse()) {
-        runPulse();
+    std::string why;
+    std::shared_ptr<AudioDevice> device = openAudioDevice(*this, kDeviceRate, kDeviceChannels, why);
+    std::unique_lock lock(m_);
+    opening_ = false;
+    if (!device) {
+        if (!outageReported_) {
+            // One line an outage; every later play tries again in silence.
+            qCWarning(lcVoice, "no sound device, speaking in silence until one is found (%s)", why.c_str());
+            outageReported_ = true;
+        }
+        qCDebug(lcVoice, "no sound device: %s", why.c_str());
+        failedOnce_ = true;
+        failedAt_ = Clock::now();
+        cv_.notify_all();
         return;
     }
-    if (openSdl())
-        runSdl();
-}
-
-bool SoundChannel::openPulse()
-{
-    std::string why;
-    std::shared_ptr<PulseOutput> output = PulseOutput::open(*this, kDeviceRate, kDeviceChannels, why);
-    if (!output) {
-        qCDebug(lcVoice, "no PulseAudio server (%s), trying SDL", why.c_str());
-        return false;
-    }
-    std::lock_guard lock(m_);
-    qCDebug(lcVoice, "device open: the sound server's stream, %d Hz, %d channels, %s", kDeviceRate, kDeviceChannels,
-            output->granted().c_str());
-    opening_ = false;
+    qCDebug(lcVoice, "device open: %s", device->description().c_str());
     open_ = true;
     failedOnce_ = false;
     outageReported_ = false;
-    output_ = std::move(output);
-    deviceRate_ = kDeviceRate;
-    deviceChannels_ = kDeviceChannels;
+    device_ = device;
+    deviceRate_ = device->rate();
+    deviceChannels_ = device->channels();
     cutPending_ = false;
     freshStart_ = false;
     tailQueued_ = false;
     lastSound_ = Clock::now();
     cv_.notify_all();
-    return true;
-}
-
-void SoundChannel::runPulse()
-{
-    std::unique_lock lock(m_);
-    std::shared_ptr<PulseOutput> output = output_;
-    holdOpen(lock, [&] { return output->lost(); });
-    output_.reset();
     lock.unlock();
-    // Its thread takes m_ while it feeds the stream: not held here.
-    output.reset();
-    freeConversions();
-}
-
-bool SoundChannel::openSdl()
-{
-    quietAlsa();
-    sdl()->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vantoli");
-    // SIGINT and SIGTERM stay the program's: SDL would turn them into quit
-    // events that nobody reads.
-    sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const bool initialised = sdl()->InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_AudioSpec want{};
-    want.freq = kDeviceRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = kDeviceChannels;
-    want.samples = deviceFrames();
-    want.callback = &SoundChannel::callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = initialised ? sdl()->OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
-
-    std::unique_lock lock(m_);
-    opening_ = false;
-    if (device == 0) {
-        if (!outageReported_) {
-            // One line an outage; every later play tries again in silence.
-            qCWarning(lcVoice, "no sound device, speaking in silence until one is found (%s)", sdl()->GetError());
-            outageReported_ = true;
-        }
-        qCDebug(lcVoice, "no sound device: %s", sdl()->GetError());
-        failedOnce_ = true;
-        failedAt_ = Clock::now();
-        cv_.notify_all();
-        lock.unlock();
-        if (initialised)
-            sdl()->QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    qCDebug(lcVoice, "device open: %s, %d Hz, %d channels, %d frames", sdl()->GetCurrentAudioDriver(), have.freq,
-            int(have.channels), int(have.samples));
-    open_ = true;
-    failedOnce_ = false;
-    outageReported_ = false;
-    device_ = device;
-    deviceRate_ = have.freq;
-    deviceChannels_ = have.channels;
-    lastSound_ = Clock::now();
-    cv_.notify_all();
-    return true;
-}
-
-void SoundChannel::runSdl()
-{
-    std::unique_lock lock(m_);
-    const SDL_AudioDeviceID device = device_;
-    lock.unlock();
-    sdl()->PauseAudioDevice(device, 0);
+    device->start();
     lock.lock();
-    // A sound server that goes away takes the device with it: SDL stops
-    // calling back, and every play would wait for ever.
-    holdOpen(lock, [&] { return sdl()->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; });
-    device_ = 0;
+    holdOpen(lock, *device);
+    device_.reset();
     lock.unlock();
-    // Closing joins SDL's audio thread, whose callback takes m_: not held here.
-    sdl()->CloseAudioDevice(device);
+    // The device's thread takes m_ until it is closed: not held here.
+    device.reset();
     freeConversions();
-    sdl()->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-template <typename Lost>
-void SoundChannel::holdOpen(std::unique_lock<std::mutex>& lock, Lost lost)
+void SoundChannel::holdOpen(std::unique_lock<std::mutex>& lock, AudioDevice& device)
 {
     while (!stopDevice_) {
         // A lost device is closed and its players let go; the next play
         // opens whatever is there then.
         lock.unlock();
-        const bool gone = lost();
+        const bool gone = device.lost();
         lock.lock();
         if (gone) {
             qCDebug(lcVoice, "device lost");
@@ -535,21 +420,14 @@ void SoundChannel::freeConversions()
     std::vector<std::uint8_t>().swap(playing_);
 }
 
-void SDLCALL SoundChannel::callback(void* userdata, Uint8* out, int len)
-{
-    static_cast<SoundChannel*>(userdata)->fill(out, len);
-}
-
-// Runs on SDL's audio thread: copies, and allocates nothing.
-void SoundChannel::fill(Uint8* out, int len)
+// On the device's thread: copies, and allocates nothing.
+std::size_t SoundChannel::fill(std::uint8_t* out, std::size_t len)
 {
     std::lock_guard lock(m_);
-    const std::size_t want = static_cast<std::size_t>(len);
-    const std::size_t filled = fillLocked(out, want);
-    std::memset(out + filled, 0, want - filled);
+    return fillLocked(out, len);
 }
 
-std::size_t SoundChannel::fillLocked(Uint8* out, std::size_t want)
+std::size_t SoundChannel::fillLocked(std::uint8_t* out, std::size_t want)
 {
     std::size_t filled = 0;
     while (active_ && filled < want) {
@@ -591,8 +469,8 @@ std::size_t SoundChannel::fillLocked(Uint8* out, std::size_t want)
     return filled;
 }
 
-// Runs on the stream's thread: copies, and allocates nothing.
-PulseSource::Piece SoundChannel::take(std::uint8_t* out, std::size_t room, std::size_t prefill)
+// On the device's thread: copies, and allocates nothing.
+ClipSource::Piece SoundChannel::take(std::uint8_t* out, std::size_t room, std::size_t prefill)
 {
     std::lock_guard lock(m_);
     Piece piece;

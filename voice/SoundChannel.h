@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PulseOutput.h"
+#include "AudioDevice.h"
 
 #include <SDL.h>
 
@@ -26,10 +26,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcVoice)
 // returns at once. The device is opened on demand and closed again after a
 // few idle seconds, so an idle program has no audio thread; with no device at
 // all every play is silence and a later play tries again.
-// The device is a stream on the session's PulseAudio server (PulseAudio or
-// PipeWire's) where there is one, else SDL's; SDL_AUDIODRIVER set chooses
-// SDL and that driver.
-class SoundChannel : private PulseSource {
+// What it plays through is an AudioDevice, chosen by openAudioDevice(): the
+// rules here hold for all of them.
+class SoundChannel : private ClipSource {
 public:
     static SoundChannel& instance();
 
@@ -88,22 +87,20 @@ private:
     SoundChannel() = default;
     ~SoundChannel();
 
-    // The server's stream, fed from its own thread.
+    // What the device asks for, on its own thread.
+    std::size_t fill(std::uint8_t* out, std::size_t len) override;
     Piece take(std::uint8_t* out, std::size_t room, std::size_t prefill) override;
     bool closeTail() override;
     void ranOut() override;
-    bool openPulse();   // device thread
-    bool openSdl();     // device thread
-    void runPulse();    // device thread, the stream open
-    void runSdl();      // device thread, the device open
-    // Closes when idle or lost; `lost` says whether the device is gone.
-    template <typename Lost> void holdOpen(std::unique_lock<std::mutex>& lock, Lost lost);
-    // Sends a cut or a clip's start to the server's stream at once; m_ is
-    // let go meanwhile (the stream's thread takes it) and held again after.
+    // Device thread: opens, holds open while in use, closes when idle or lost.
+    void runDevice();
+    void holdOpen(std::unique_lock<std::mutex>& lock, AudioDevice& device);
+    // Sends a cut or a clip's start to a device that holds clips ahead at
+    // once; m_ is let go meanwhile (the device's thread takes it) and held
+    // again after.
     void kickLocked(std::unique_lock<std::mutex>& lock);
     bool ensureOpen();
     static int SDLCALL deviceMain(void* self);
-    void runDevice();
     bool idleExpired() const; // m_ held
     // convertMutex_ held: the whole clip in the device format, into spare_.
     bool convert(const std::uint8_t* samples, std::size_t bytes, int rate, int channels,
@@ -116,10 +113,8 @@ private:
     // The current clip's player has gone on and its last buffer is going out.
     bool drainingLocked() const { return active_ && released_ >= currentId_; }
     void releaseLocked(std::uint64_t id);
-    static void SDLCALL callback(void* userdata, Uint8* out, int len);
-    void fill(Uint8* out, int len);
     // m_ held: copies up to len bytes of clips into out; the bytes copied.
-    std::size_t fillLocked(Uint8* out, std::size_t len);
+    std::size_t fillLocked(std::uint8_t* out, std::size_t len);
 
     // devMutex_ orders opening and closing; convertMutex_ guards the spare
     // buffer and the converters; m_ guards the playing state and is the only
@@ -133,9 +128,8 @@ private:
     bool opening_ = false;
     bool open_ = false;
     bool stopDevice_ = false;
-    SDL_AudioDeviceID device_ = 0;
-    std::shared_ptr<PulseOutput> output_;
-    // For the server's stream: what it holds is to be dropped; the current
+    std::shared_ptr<AudioDevice> device_;
+    // For a device that holds clips ahead: what it holds is to be dropped; the current
     // clip starts afresh; the last clip has ended and its tail is held back
     // a moment for a clip that follows it.
     bool cutPending_ = false;

@@ -1,22 +1,15 @@
-#include "PulseOutput.h"
-
-#include "SoundChannel.h"
-
-#if defined(__linux__) && __has_include(<pulse/pulseaudio.h>)
-#define VANTOLI_PULSE 1
-#include <pulse/pulseaudio.h>
+#include "PulseDevice.h"
 
 #include "LateLoading.h"
 
+#include <pulse/pulseaudio.h>
 #include <sys/time.h>
 
 #include <algorithm>
 #include <mutex>
-#endif
 
 namespace voice {
 
-#ifdef VANTOLI_PULSE
 namespace {
 
 #define VANTOLI_PULSE_FUNCTIONS(X)                                                                                     \
@@ -115,19 +108,21 @@ timeval after(int ms)
 
 } // namespace
 
-std::unique_ptr<PulseOutput> PulseOutput::open(PulseSource& source, int rate, int channels, std::string& error)
+std::unique_ptr<PulseDevice> PulseDevice::open(ClipSource& source, int rate, int channels, std::string& error)
 {
     if (!loadPulse()) {
         error = loadError;
         return nullptr;
     }
-    std::unique_ptr<PulseOutput> output(new PulseOutput(source));
+    std::unique_ptr<PulseDevice> output(new PulseDevice(source));
     if (!output->connect(rate, channels, error))
         return nullptr;
+    output->rate_ = rate;
+    output->channels_ = channels;
     return output;
 }
 
-bool PulseOutput::connect(int rate, int channels, std::string& error)
+bool PulseDevice::connect(int rate, int channels, std::string& error)
 {
     mainloop_ = pa.pa_threaded_mainloop_new();
     if (mainloop_ == nullptr) {
@@ -195,9 +190,9 @@ bool PulseOutput::connect(int rate, int channels, std::string& error)
     if (ok) {
         pa.pa_stream_set_state_callback(stream_, signal, mainloop_);
         pa.pa_stream_set_write_callback(
-            stream_, [](pa_stream*, size_t, void* self) { static_cast<PulseOutput*>(self)->feed(); }, this);
+            stream_, [](pa_stream*, size_t, void* self) { static_cast<PulseDevice*>(self)->feed(); }, this);
         pa.pa_stream_set_underflow_callback(
-            stream_, [](pa_stream*, void* self) { static_cast<PulseOutput*>(self)->underflow(); }, this);
+            stream_, [](pa_stream*, void* self) { static_cast<PulseDevice*>(self)->underflow(); }, this);
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.tlength = static_cast<uint32_t>(kQueueMs * bytesPerMs_);
@@ -224,14 +219,14 @@ bool PulseOutput::connect(int rate, int channels, std::string& error)
     silence_.assign(queueBytes_ - queueBytes_ % static_cast<std::size_t>(channels * 2), 0);
     padTimer_ = api->time_new(
         api, nullptr, [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
-            static_cast<PulseOutput*>(self)->padTail();
+            static_cast<PulseDevice*>(self)->padTail();
         },
         this);
     pa.pa_threaded_mainloop_unlock(mainloop_);
     return true;
 }
 
-PulseOutput::~PulseOutput()
+PulseDevice::~PulseDevice()
 {
     if (mainloop_ == nullptr)
         return;
@@ -254,14 +249,20 @@ PulseOutput::~PulseOutput()
     pa.pa_threaded_mainloop_free(mainloop_);
 }
 
-void PulseOutput::kick()
+std::string PulseDevice::description() const
+{
+    return "the sound server's stream, " + std::to_string(rate_) + " Hz, " + std::to_string(channels_) +
+           " channels, " + granted_;
+}
+
+void PulseDevice::kick()
 {
     pa.pa_threaded_mainloop_lock(mainloop_);
     feed();
     pa.pa_threaded_mainloop_unlock(mainloop_);
 }
 
-bool PulseOutput::lost() const
+bool PulseDevice::lost()
 {
     pa.pa_threaded_mainloop_lock(mainloop_);
     const bool gone = pa.pa_context_get_state(context_) != PA_CONTEXT_READY ||
@@ -271,7 +272,7 @@ bool PulseOutput::lost() const
 }
 
 // On the main loop's thread, or under its lock: copies and writes.
-void PulseOutput::feed()
+void PulseDevice::feed()
 {
     if (pa.pa_stream_get_state(stream_) != PA_STREAM_READY)
         return;
@@ -280,7 +281,7 @@ void PulseOutput::feed()
         room = 0;
     // The buffer holds four queues: more room than the server ever grants.
     room = std::min(room, buffer_.size());
-    const PulseSource::Piece piece = source_.take(buffer_.data(), room, std::min(queueBytes_, buffer_.size()));
+    const ClipSource::Piece piece = source_.take(buffer_.data(), room, std::min(queueBytes_, buffer_.size()));
     if (piece.cut)
         pa.pa_operation_unref(pa.pa_stream_flush(stream_, nullptr, nullptr));
     if (piece.bytes > 0) {
@@ -298,30 +299,13 @@ void PulseOutput::feed()
 // After every clip's tail; inside a clip, the machine stalled for longer
 // than the queue. The server reports it before its next request, so the
 // source still holds the rest of a clip it ran out in.
-void PulseOutput::underflow() { source_.ranOut(); }
+void PulseDevice::underflow() { source_.ranOut(); }
 
-void PulseOutput::padTail()
+void PulseDevice::padTail()
 {
     pa.pa_threaded_mainloop_get_api(mainloop_)->time_restart(padTimer_, nullptr);
     if (source_.closeTail())
         pa.pa_stream_write(stream_, silence_.data(), silence_.size(), nullptr, 0, PA_SEEK_RELATIVE);
 }
-
-#else
-
-std::unique_ptr<PulseOutput> PulseOutput::open(PulseSource&, int, int, std::string& error)
-{
-    error = "no PulseAudio on this system";
-    return nullptr;
-}
-
-PulseOutput::~PulseOutput() = default;
-void PulseOutput::kick() {}
-bool PulseOutput::lost() const { return true; }
-void PulseOutput::feed() {}
-void PulseOutput::underflow() {}
-void PulseOutput::padTail() {}
-
-#endif
 
 } // namespace voice

@@ -1,0 +1,33 @@
+#include "AudioDevice.h"
+
+#include "SdlDevice.h"
+#include "SoundChannel.h"
+
+#include <QtGlobal>
+
+#ifdef VANTOLI_HAVE_PULSE
+#include "PulseDevice.h"
+#endif
+
+namespace voice {
+
+std::unique_ptr<AudioDevice> openAudioDevice(ClipSource& source, int rate, int channels, std::string& why)
+{
+    // SDL_AUDIODRIVER names SDL's way to the sound: the user's choice, and
+    // the tests' (its disk driver).
+    const bool sdlChosen = !qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER");
+#ifdef VANTOLI_HAVE_PULSE
+    // The session's sound server where there is one: it is handed each clip
+    // well ahead of its sound.
+    if (!sdlChosen) {
+        if (auto device = PulseDevice::open(source, rate, channels, why))
+            return device;
+        qCDebug(lcVoice, "no PulseAudio server (%s), trying SDL", why.c_str());
+    }
+#else
+    Q_UNUSED(sdlChosen);
+#endif
+    return SdlDevice::open(source, rate, channels, why);
+}
+
+} // namespace voice
