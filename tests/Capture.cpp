@@ -48,6 +48,61 @@ bool waitForRecording(const QString& path, qint64 bytes)
 }
 } // namespace
 
+#ifdef _WIN32
+namespace {
+// SDL's disk driver, as the tests use it elsewhere, in the tests' own code:
+// on Windows SDL 2.26 reads the file's name into the buffer that its next
+// environment lookup overwrites. A buffer of 480 frames every 10 ms (every
+// SDL_DISKAUDIODELAY ms when set) from the device's own thread, written to a
+// file from the start, silence included.
+class FileDevice final : public voice::AudioDevice {
+public:
+    FileDevice(voice::ClipSource& source, int rate, int channels, const QString& path)
+        : source_(source), rate_(rate), channels_(channels), file_(path)
+    {
+        bool ok = false;
+        const int delay = qEnvironmentVariableIntValue("SDL_DISKAUDIODELAY", &ok);
+        delay_ = std::chrono::milliseconds(ok ? delay : 10);
+    }
+    ~FileDevice() override
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    int rate() const override { return rate_; }
+    int channels() const override { return channels_; }
+    std::string description() const override { return "the tests' file device"; }
+    void start() override { thread_ = std::thread([this] { run(); }); }
+    bool lost() override { return false; }
+
+private:
+    void run()
+    {
+        std::vector<std::uint8_t> buffer(std::size_t(480) * std::size_t(channels_) * 2);
+        auto next = std::chrono::steady_clock::now();
+        while (!stop_) {
+            const std::size_t filled = source_.fill(buffer.data(), buffer.size());
+            std::memset(buffer.data() + filled, 0, buffer.size() - filled);
+            file_.write(reinterpret_cast<const char*>(buffer.data()), qint64(buffer.size()));
+            next += delay_;
+            std::this_thread::sleep_until(next);
+        }
+        file_.close();
+    }
+
+    voice::ClipSource& source_;
+    int rate_;
+    int channels_;
+    QFile file_;
+    std::chrono::milliseconds delay_{10};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+} // namespace
+#endif
+
 struct Capture::Tap : voice::SoundChannel::Tap {
     void handed(const std::uint8_t* bytes, std::size_t size) override
     {
@@ -123,8 +178,19 @@ Capture::Capture()
     } else
 #endif
     {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", path_.toLocal8Bit().constData(), 1);
+#ifdef _WIN32
+        voice::setAudioDeviceOpener([path = path_](voice::ClipSource& source, int rate, int channels,
+                                                   std::string& why) -> std::unique_ptr<voice::AudioDevice> {
+            auto device = std::make_unique<FileDevice>(source, rate, channels, path);
+            if (device->open())
+                return device;
+            why = "the capture file cannot be written";
+            return nullptr;
+        });
+#else
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", path_.toLocal8Bit().constData());
+#endif
     }
     channel.setIdleTimeout(std::chrono::minutes(10));
     channel.reopen();
@@ -193,7 +259,10 @@ std::vector<std::int16_t> Capture::finish()
 #endif
     {
         channel.shutdown();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifdef _WIN32
+        voice::setAudioDeviceOpener({});
+#endif
+        qputenv("SDL_AUDIODRIVER", "dummy");
     }
     channel.setIdleTimeout(std::chrono::seconds(4));
     channel.reopen();

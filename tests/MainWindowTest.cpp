@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
@@ -368,6 +369,9 @@ TEST_F(MainWindowTest, LinksAndTheCloseOpenTheMakersPageOnceEach)
 // leaves the window on the taskbar: nothing could bring it back.
 TEST(MainWindow, NoTrayHostKeepsTheWindowReachable)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows always has its notification area";
+#endif
     ASSERT_FALSE(TForm1::trayHostPresent());
     TForm1 window;
     window.show();
@@ -542,6 +546,11 @@ TEST_F(MainWindowTest, ControlOutlinesAtThreeToOne)
             edge = std::min(edge, luminance(shot.pixelColor(outside + step * i)));
         return (around + 0.05) / (edge + 0.05);
     };
+    const QStyle* style = QApplication::style();
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+        style = proxy->baseStyle();
+    if (style->name().compare("fusion", Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "the platform's own theme draws the outlines: " << style->name().toStdString();
     window.setFocus();  // no control draws its focus outline
     struct Probe {
         QWidget* control;

@@ -154,7 +154,7 @@ TEST(SoundChannel, PhrasePlaysInOrderWithTightJoins)
 // writes here without pacing itself, so its file is no clock.
 TEST(SoundChannel, EveryPhraseIsHeardWholeAndInOrder)
 {
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    qputenv("SDL_DISKAUDIODELAY", "0");
     std::vector<std::pair<std::string, voice::Phrase>> phrases;
     for (int hour = 0; hour < 24; ++hour)
         for (int minute : {0, 30})
@@ -171,7 +171,7 @@ TEST(SoundChannel, EveryPhraseIsHeardWholeAndInOrder)
         EXPECT_EQ(clipOrder(clipsInStream(stream, shippedClips())), std::vector<int>(phrase.begin(), phrase.end()))
             << name;
     }
-    unsetenv("SDL_DISKAUDIODELAY");
+    qunsetenv("SDL_DISKAUDIODELAY");
 }
 
 TEST(SoundChannel, PlayFromAnotherThreadCutsOffAndBothReturn)
@@ -265,7 +265,7 @@ TEST(SoundChannel, NoDeviceIsSilenceAndALaterPlayFindsOne)
 {
     auto& channel = voice::SoundChannel::instance();
     channel.shutdown();
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
     channel.reopen();
     const auto start = Clock::now();
     playClip(1);
@@ -273,7 +273,7 @@ TEST(SoundChannel, NoDeviceIsSilenceAndALaterPlayFindsOne)
     EXPECT_FALSE(channel.deviceOpen());
 
     // A device turns up: speech returns once the retry interval has passed.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    qputenv("SDL_AUDIODRIVER", "dummy");
     const auto deadline = Clock::now() + seconds(20);
     while (!channel.deviceOpen() && Clock::now() < deadline) {
         playClip(1);

@@ -4,9 +4,12 @@
 
 int main(int argc, char** argv)
 {
-    // Listing the tests at build time also needs a platform.
+    // Listing the tests at build time also needs a platform. Windows' own
+    // runs anywhere there is a Windows (Wine's on a display included).
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // On a failure, the voice log shows what the device did.
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         qputenv("QT_LOGGING_RULES", "vantoli.voice.debug=true");

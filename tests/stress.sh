@@ -8,7 +8,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
-suites=${SUITES:-"plain asan tsan tsan-server fuzz"}
+suites=${SUITES:-"plain asan tsan tsan-server fuzz windows"}
 logs=$(mktemp -d)
 
 # Builds only: the suites run below, under load.
@@ -33,6 +33,7 @@ for run in $(seq "$runs"); do
       tsan) dir=build-tsan; args=(-LE "e2e|soak") ;;
       tsan-server) dir=build-tsan; args=(-R '^e2e\.sound_channel$') ;;
       fuzz) dir=build-fuzz; args=() ;;
+      windows) dir=build-windows; args=() ;;
       *) echo "unknown suite $suite"; exit 2 ;;
     esac
     log=$logs/run$run-$suite.log

@@ -54,9 +54,12 @@ void TimerApplication::installQtTranslations()
 {
     // Qt's own texts (the error box's button, the edits' menus) in Chinese
     // like the rest, whatever the user's locale.
+    // The system's copy where there is one, else the one a build carries.
     auto* translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/translations")))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;

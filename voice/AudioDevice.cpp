@@ -5,14 +5,33 @@
 
 #include <QtGlobal>
 
+#include <mutex>
+
 #ifdef VANTOLI_HAVE_PULSE
 #include "PulseDevice.h"
 #endif
 
 namespace voice {
+namespace {
+
+std::mutex openerMutex;
+AudioDeviceOpener testOpener;
+
+} // namespace
+
+void setAudioDeviceOpener(AudioDeviceOpener opener)
+{
+    std::lock_guard lock(openerMutex);
+    testOpener = std::move(opener);
+}
 
 std::unique_ptr<AudioDevice> openAudioDevice(ClipSource& source, int rate, int channels, std::string& why)
 {
+    {
+        std::lock_guard lock(openerMutex);
+        if (testOpener)
+            return testOpener(source, rate, channels, why);
+    }
     // SDL_AUDIODRIVER names SDL's way to the sound: the user's choice, and
     // the tests' (its disk driver).
     const bool sdlChosen = !qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER");

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,5 +67,10 @@ public:
 // `channels`: the choice of back end is made here and nowhere else. Null,
 // with the reason, when there is none.
 std::unique_ptr<AudioDevice> openAudioDevice(ClipSource& source, int rate, int channels, std::string& why);
+
+// For tests: devices are opened by `opener` instead, until it is reset with
+// an empty one.
+using AudioDeviceOpener = std::function<std::unique_ptr<AudioDevice>(ClipSource&, int, int, std::string&)>;
+void setAudioDeviceOpener(AudioDeviceOpener opener);
 
 } // namespace voice
