@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, speaking: a seconds countdown of 3, typed
+# and clicked with xdotool, is heard as 3 2 1, whole, in order and a second
+# apart, through Wine's sound into a private PipeWire server's null sink,
+# recorded with parec and held against the clips. Then the close ends the
+# program with 0.
+#   countdown.sh PROGRAM.EXE   (CAPTURE_CLIPS: the host's capture_clips)
+VANTOLI_EXE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); export VANTOLI_EXE
+source "$(dirname "$0")/../e2e/lib.sh"
+server_quantum=2048
+source "$(dirname "$0")/../e2e/soundserver.sh"
+
+export PATH=/usr/lib/wine:$PATH WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
+export WINEPREFIX=${WINEPREFIX:-${VANTOLI_CACHE:-$HOME/.cache/vantoli-timer}/wine-$(wine64 --version | tr -c 'a-zA-Z0-9.\n-' _)}
+"$(dirname "$0")/../../tools/windows/wine.sh" cmd /c exit 0 >/dev/null 2>&1 || true  # the prefix, made once
+wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true
+
+start_server
+log=$WORK/timer.log
+QT_FORCE_STDERR_LOGGING=1 QT_LOGGING_RULES="vantoli.voice.debug=true" wine64 "$VANTOLI_EXE" >"$log" 2>&1 &
+pid=$!
+pids+=($pid)
+wid=$(wait_window 60) || fail "no window"
+wait_painted "$wid" || fail "the window was never painted"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove $((X + 5)) $((Y + 300))
+button_picture "$wid" idle
+
+recording=$WORK/countdown.raw
+start_recorder "$recording"
+start_countdown "$wid" 3
+wait_button "$wid" differs idle running || fail "the countdown did not start"
+# Ended: the button no longer shows 停止. (Not "as before the start": the
+# click leaves the focus on it, and Windows draws its focus rectangle.)
+wait_button "$wid" differs running stopped || fail "the countdown did not end (the timer said: $(tail -n 8 "$log"))"
+# Wine's sound runs behind the program's own clock: the recording goes on
+# until the three counts are in it, or a deadline that only catches a hang.
+end=$(( $(date +%s) + 20 ))
+until [ "$("$CAPTURE_CLIPS" "$recording" | wc -l)" -ge 3 ] || [ "$(date +%s)" -gt "$end" ]; do sleep 0.2; done
+stop_recorder
+heard=$("$CAPTURE_CLIPS" "$recording")
+counts=$(echo "$heard" | awk '{print $1}' | tr '\n' ' ')
+echo "clips heard whole (number, ms into the recording); the graph lost $graph_lost cycles:"
+echo "$heard"
+[ "$counts" = "3 2 1 " ] || fail "heard '$counts' (the graph lost $graph_lost cycles; the timer said: $(tail -n 5 "$log"))"
+# A second apart, within what Wine's own sound path adds (its buffering and
+# SDL's above it: up to 98 ms off a second here, against 14 ms on Linux).
+echo "$heard" | awk 'NR > 1 { d = $2 - prev; if (d < 850 || d > 1150) { print "spacing " d "ms"; bad = 1 } } { prev = $2 } END { exit bad }' \
+  || fail "counts not a second apart"
+
+wmctrl -c "$TITLE"
+expect_exit_zero "$pid"
+echo "windows countdown: ok"
