@@ -169,6 +169,9 @@ void SoundChannel::kickLocked(std::unique_lock<std::mutex>& lock)
     std::shared_ptr<AudioDevice> device = device_;
     lock.unlock();
     device->kick();
+    // The last reference may be this one, the device thread having let go
+    // meanwhile: closing joins the device's thread, which takes m_.
+    device.reset();
     lock.lock();
 }
 
