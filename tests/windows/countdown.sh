@@ -11,8 +11,8 @@ server_quantum=2048
 source "$(dirname "$0")/../e2e/soundserver.sh"
 
 export PATH=/usr/lib/wine:$PATH WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
-export WINEPREFIX=${WINEPREFIX:-${VANTOLI_CACHE:-$HOME/.cache/vantoli-timer}/wine-$(wine64 --version | tr -c 'a-zA-Z0-9.\n-' _)}
-"$(dirname "$0")/../../tools/windows/wine.sh" cmd /c exit 0 >/dev/null 2>&1 || true  # the prefix, made once
+WINEPREFIX=$("$(dirname "$0")/../../tools/windows/wine.sh" --prefix)
+export WINEPREFIX
 wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true
 
 start_server

@@ -7,9 +7,7 @@
 set -euo pipefail
 exe=$1
 objdump=x86_64-w64-mingw32-objdump
-# The prefix wine.sh makes; made here if the tests have not yet.
-"$(dirname "$0")/../../tools/windows/wine.sh" cmd /c exit 0 >/dev/null 2>&1 || true
-system32=$(ls -d "${VANTOLI_CACHE:-$HOME/.cache/vantoli-timer}"/wine-*/drive_c/windows/system32 | head -n 1)
+system32=$("$(dirname "$0")/../../tools/windows/wine.sh" --prefix)/drive_c/windows/system32
 bad=()
 for dll in $("$objdump" -p "$exe" | awk '/DLL Name:/ {print $3}' | sort -u); do
   # api-ms-win-*: Windows' API sets, resolved by the loader itself.

@@ -5,6 +5,7 @@
 # Ends the prefix's Wine processes afterwards and exits with the program's
 # code. Used as CMake's cross-compiling emulator.
 #   tools/windows/wine.sh program.exe [arguments...]
+#   tools/windows/wine.sh --prefix     makes the prefix if need be, prints it
 set -uo pipefail
 export PATH=/usr/lib/wine:$PATH
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -44,4 +45,8 @@ mkdir -p "$(dirname "$WINEPREFIX")"
   fi
 ) 9>"$WINEPREFIX.lock"
 
+if [ "${1:-}" = --prefix ]; then
+  echo "$WINEPREFIX"
+  exit 0
+fi
 wine64 "$@"
