@@ -1,6 +1,7 @@
 // Its own process: no Qt object exists before the test, as at the program's
 // start.
 #include "Picture.h"
+#include "ThreadExitGuard.h"
 #include "TimerApplication.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ TEST(EarlyStart, WorkAheadOfTheApplicationLeavesQtsMainThreadToTheCaller)
     appMade.set_value();
     ahead.wait();
     EXPECT_EQ(warnings.find("main() thread"), std::string::npos) << warnings;
+    EXPECT_EQ(threadLocalDestructorsOffMainThread(), 0);
     bool delivered = false;
     QTimer::singleShot(0, &app, [&delivered] { delivered = true; });
     QCoreApplication::processEvents();

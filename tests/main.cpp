@@ -1,6 +1,19 @@
+#include "ThreadExitGuard.h"
 #include "TimerApplication.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+
+class ThreadExitCheck : public ::testing::Environment {
+    void TearDown() override
+    {
+        EXPECT_EQ(threadLocalDestructorsOffMainThread(), 0)
+            << "thread_local destructors registered on threads that end (ThreadExitGuard.h)";
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,6 +27,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         qputenv("QT_LOGGING_RULES", "vantoli.voice.debug=true");
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ThreadExitCheck);
     TimerApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

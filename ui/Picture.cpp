@@ -144,10 +144,14 @@ void decodeFramePictures()
     // looks for plugins in paths the application object sets up. Only the
     // pictures at scale 1: the screen's scale is not known yet, and the
     // others are decoded when first drawn.
-    QDirIterator pictures(QStringLiteral(":/frame"), {QStringLiteral("*.jpg")}, QDir::Files);
+    // No name filter: the iterator would match through a regular expression,
+    // whose per-thread JIT stack is a thread_local with a destructor; where
+    // the compiler emulates thread-local storage (MinGW) that storage is freed
+    // before such destructors run, at this thread's end.
+    QDirIterator pictures(QStringLiteral(":/frame"), QDir::Files);
     while (pictures.hasNext()) {
         const QString path = pictures.next();
-        if (!path.contains(QLatin1Char('@')))
+        if (path.endsWith(QLatin1String(".jpg")) && !path.contains(QLatin1Char('@')))
             loadPicture(path);
     }
 }
