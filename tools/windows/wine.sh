@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine as a test runs it: in the project's own
 # Wine prefix (made once, under ~/.cache/vantoli-timer/), on the X display
-# given, or on a private Xvfb when there is none; Wine's own chatter off.
+# given, or on a private Xvfb with a window manager when there is none; Wine's
+# own chatter off.
 # Ends the prefix's Wine processes afterwards and exits with the program's
 # code. Used as CMake's cross-compiling emulator.
 #   tools/windows/wine.sh program.exe [arguments...]
@@ -14,9 +15,11 @@ export WINEPREFIX=${WINEPREFIX:-${VANTOLI_CACHE:-$HOME/.cache/vantoli-timer}/win
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 
 xvfb=
+wm=
 cleanup() {
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   [ -n "${fdfile:-}" ] && rm -f "$fdfile"
 }
@@ -28,6 +31,12 @@ if [ -z "${DISPLAY:-}" ]; then
   xvfb=$!
   for _ in $(seq 200); do [ "$(wc -l < "$fdfile")" -ge 1 ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n 1 "$fdfile")"
+  # Wine waits for a window manager's word whenever it takes a window down
+  # (2 s each without one: every tray icon removed), as no desktop makes it.
+  : > "$fdfile"
+  openbox --sm-disable --startup "sh -c 'echo >> $fdfile'" >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 300); do [ -s "$fdfile" ] && break; kill -0 "$wm" 2>/dev/null || break; sleep 0.1; done
 fi
 
 # The prefix is made once; a second run waits for the first.
