@@ -43,6 +43,6 @@ deps=$(tools/windows/build-deps.sh | tail -n 1)
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw64.cmake" -DCMAKE_PREFIX_PATH="$deps" -DQT_HOST_PATH=/usr \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tools/windows/wine.sh" \
-  -DVANTOLI_HOST_CAPTURE_CLIPS="$PWD/build/tests/capture_clips" >/dev/null
+  -DVANTOLI_HOST_CAPTURE_CLIPS="$PWD/build/tests/capture_clips" -DVANTOLI_HOST_PROGRAM="$PWD/build/vantoli-timer" >/dev/null
 cmake --build build-windows -j"$jobs"
 run --test-dir build-windows

@@ -19,6 +19,10 @@
 #include <QTextLayout>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <cmath>
 #include <functional>
 
@@ -430,6 +434,31 @@ TEST(MainWindow, SystemMinimiseHidesToTheTray)
     TNeoForm::setApplicationMainWindow(nullptr);
     TForm1::setTrayForced(false);
 }
+
+#ifdef Q_OS_WIN
+// The taskbar minimises only a window whose style has a minimise box, and
+// does it with the system command: hidden to the tray like any other system
+// minimise. No maximise box: the frame shows none.
+TEST(MainWindow, TaskbarMinimiseHidesToTheTray)
+{
+    TForm1 window;
+    TNeoForm::setApplicationMainWindow(&window);
+    window.show();
+    const auto hwnd = reinterpret_cast<HWND>(window.winId());
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_CAPTION) << "the frame draws its own caption";
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    // The deadline only catches a hang.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    window.trayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    TNeoForm::setApplicationMainWindow(nullptr);
+}
+#endif
 
 TEST(MainWindow, TypedHelpTextIsGoneAtTheNextStart)
 {

@@ -62,6 +62,14 @@ void TNeoForm::frameSetUp()
     setPalette(QPalette(kButtonColor, kFrameColor));
     setAutoFillBackground(true);
 
+#ifdef Q_OS_WIN
+    // The taskbar's button and the system menu (Alt+Space, a right click on
+    // the button) act on a window by the buttons its style declares, drawn or
+    // not: the skinned window declares those its frame shows.
+    setWindowFlag(Qt::WindowSystemMenuHint, property("borderIcons").toString().contains(QLatin1String("systemMenu")));
+    setWindowFlag(Qt::WindowMinimizeButtonHint, allowsMinimize());
+    setWindowFlag(Qt::WindowMaximizeButtonHint, allowsMaximize());
+#endif
     CaptionLabel->setText(windowTitle());
     MinImage->setVisible(allowsMinimize());
     MaxImage->setVisible(allowsMaximize());

@@ -28,53 +28,5 @@ read -r w1 h1 < "$WORK/one.size"
 read -r w2 h2 < "$WORK/two.size"
 [ "$w2" -eq $((2 * w1)) ] && [ "$h2" -eq $((2 * h1)) ] || fail "the window is ${w2}x$h2 at 2x and ${w1}x$h1 at 1x"
 
-convert "$WORK/one.png" "$WORK/one.ppm"
-convert "$WORK/two.png" "$WORK/two.ppm"
-/usr/bin/python3 - "$WORK/one.ppm" "$WORK/two.ppm" "$w1" <<'PY' || fail "the frame's pictures at 2x"
-import sys
-
-def read(path):
-    data = open(path, "rb").read()
-    parts = data.split(maxsplit=4)
-    w, h = int(parts[1]), int(parts[2])
-    px = parts[4][-w * h * 3:]
-    return w, h, px
-
-w1, h1, one = read(sys.argv[1])
-w2, h2, two = read(sys.argv[2])
-
-def at(img, w, x, y):
-    i = (y * w + x) * 3
-    return img[i], img[i + 1], img[i + 2]
-
-def lightness(c):
-    return (max(c) + min(c)) / 2
-
-# Logical places of frame pictures, away from text: the window buttons at the
-# right, the top-left corner with the clock emblem.
-W = w1
-regions = {"minimise button": (W - 55, 4, 17, 19), "close button": (W - 21, 4, 17, 19),
-           "top-left corner and emblem": (0, 0, 44, 30), "top-right corner": (W - 12, 0, 12, 12)}
-bad = []
-for name, (x, y, w, h) in regions.items():
-    uneven = 0
-    diff = 0
-    for ly in range(y, y + h):
-        for lx in range(x, x + w):
-            block = [at(two, w2, 2 * lx + dx, 2 * ly + dy) for dy in (0, 1) for dx in (0, 1)]
-            ls = [lightness(c) for c in block]
-            uneven += max(ls) - min(ls) > 8
-            # the 2x block's mean against the 1x pixel
-            mean = [sum(c[i] for c in block) / 4 for i in range(3)]
-            ref = at(one, w1, lx, ly)
-            diff += sum(abs(mean[i] - ref[i]) for i in range(3)) / 3
-    diff /= w * h
-    print(f"{name}: {uneven} uneven 2x2 blocks of {w * h}; mean difference from 1x {diff:.1f}")
-    if uneven < 4:
-        bad.append(f"{name} looks pixel-doubled ({uneven} uneven blocks)")
-    if diff > 12:
-        bad.append(f"{name} differs from the 1x picture (mean {diff:.1f})")
-if bad:
-    sys.exit("; ".join(bad))
-PY
+"$(dirname "$0")/frame_scale.py" "$WORK/one.png" "$WORK/two.png" || fail "the frame's pictures at 2x"
 echo "hidpi: ok"

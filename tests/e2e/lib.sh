@@ -167,7 +167,7 @@ page_pictures() { # prefix, command...
   local prefix=$1; shift
   SDL_AUDIODRIVER=dummy "$@" &
   local pid=$! wid X Y
-  wid=$(wait_window) || fail "$prefix: no window"
+  wid=$(wait_window "${WINDOW_WAIT:-20}") || fail "$prefix: no window"
   wait_painted "$wid" || fail "$prefix: the window was never painted"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove $((X + 5)) $((Y + 300))
