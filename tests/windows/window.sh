@@ -20,6 +20,10 @@ wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true
 # --- Both pages, held against the Linux build's, text by text.
 page_pictures linux "$HOST_PROGRAM"
 WINDOW_WAIT=60 page_pictures windows wine64 "$VANTOLI_EXE"
+# Each close opened the maker's page, the Windows one through Wine's browser
+# hook, a process of its own: both in before counting more.
+for _ in $(seq 200); do [ "$(opened_count)" -ge 2 ] && break; sleep 0.1; done
+[ "$(opened_count)" -eq 2 ] || fail "two closes opened the maker's page $(opened_count) times"
 page1="title:178,8,104,15 tab1:22,43,64,20 tab2:110,43,65,20 group:31,73,78,17 countlabel:37,90,104,20
   count:151,88,67,21 seclabel:37,117,84,18 edit:155,119,19,16 five:57,144,97,19 ten:57,169,97,19
   loop:57,195,62,19 start:163,197,35,17 mincount:366,88,67,21"
@@ -112,6 +116,7 @@ close_button() { eval "$(xdotool getwindowgeometry --shell "$1")"; xdotool mouse
 opened_before=$(opened_count)
 close_button "$other"
 expect_exit_zero "$second"
+for _ in $(seq 200); do [ "$(opened_count)" -gt "$opened_before" ] && break; sleep 0.1; done
 [ "$(opened_count)" -eq $((opened_before + 1)) ] || fail "the close opened the maker's page $(( $(opened_count) - opened_before )) times"
 [ "$(tail -n 1 "$WORK/opened")" = http://www.example.com/ ] || fail "the close opened $(tail -n 1 "$WORK/opened")"
 kill -0 "$pid" || fail "the first copy ended with the second"
