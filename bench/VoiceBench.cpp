@@ -7,6 +7,10 @@
 //                                for comparison: a tick to the first sample of
 //                                a count clip played by a fresh COMMAND (pacat
 //                                with its options), given the raw clip's path
+//   voice_bench --marks          the default device, recorded by another
+//                                process: prints each moment to be measured
+//                                ("mark WHAT MICROSECONDS", the wall clock) for
+//                                bench/windows-voice.sh to find in its recording
 #include "Announcer.h"
 #include "Capture.h"
 #include "Phrases.h"
@@ -15,9 +19,11 @@
 
 #include <QCoreApplication>
 
+#ifndef _WIN32
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -72,6 +78,7 @@ private:
     std::optional<Capture> capture_;
 };
 
+#ifndef _WIN32
 class PulseRecorder : public Recorder {
 public:
     explicit PulseRecorder(std::string monitor) : monitor_(std::move(monitor)) {}
@@ -145,11 +152,41 @@ private:
     std::vector<Arrival> arrivals_;
 };
 
+#endif
+
+// The device as the program opens it, heard by a recorder outside: the moments
+// are printed by the wall clock, which that recorder's times share.
+class MarkRecorder : public Recorder {
+public:
+    void start() override { std::this_thread::sleep_for(milliseconds(300)); }
+    std::vector<std::int16_t> stop() override
+    {
+        // What was said dies away before the next measure.
+        std::this_thread::sleep_for(milliseconds(1200));
+        return {};
+    }
+    double firstSoundAfter(Clock::time_point since) override
+    {
+        mark("tick", since);
+        return -1;
+    }
+    static void mark(const char* what, Clock::time_point at)
+    {
+        const auto wall = system_clock::now() - duration_cast<system_clock::duration>(Clock::now() - at);
+        std::printf("mark %s %lld\n", what,
+                    static_cast<long long>(duration_cast<microseconds>(wall.time_since_epoch()).count()));
+        std::fflush(stdout);
+    }
+};
+
 std::vector<double> joins(Recorder& recorder)
 {
     recorder.start();
+    MarkRecorder::mark("phrase", Clock::now());
     voice::speak(shippedClips(), voice::timePhrase(11, 0));
     const auto stream = recorder.stop();
+    if (stream.empty())
+        return {};
     if (const char* save = std::getenv("VOICE_BENCH_SAVE")) {
         if (FILE* f = std::fopen(save, "wb")) {
             std::fwrite(stream.data(), 2, stream.size(), f);
@@ -230,6 +267,7 @@ double tickToFirstSample(Recorder& recorder, Device device)
 
 // Another player started at the tick on a count clip as the server takes it
 // (48 kHz stereo), as a program that opens a stream per clip would.
+#ifndef _WIN32
 double playerTickToFirstSample(Recorder& recorder, const std::string& player, const std::string& clipFile)
 {
     recorder.start();
@@ -245,6 +283,7 @@ double playerTickToFirstSample(Recorder& recorder, const std::string& player, co
     recorder.stop();
     return delay;
 }
+#endif
 
 double median(std::vector<double> v)
 {
@@ -267,10 +306,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::unique_ptr<Recorder> recorder;
-    if (argc >= 3 && std::string(argv[1]) == "--pulse")
+    const bool marks = argc == 2 && std::string(argv[1]) == "--marks";
+    if (marks)
+        recorder = std::make_unique<MarkRecorder>();
+#ifndef _WIN32
+    else if (argc >= 3 && std::string(argv[1]) == "--pulse")
         recorder = std::make_unique<PulseRecorder>(argv[2]);
+#endif
     else
         recorder = std::make_unique<DiskRecorder>();
+#ifndef _WIN32
     if (argc == 5 && std::string(argv[3]) == "--player") {
         const std::string clipFile = "/tmp/voice_bench_clip_" + std::to_string(getpid()) + ".raw";
         const auto clip = convertedClip(shippedClips()[2]);
@@ -286,10 +331,14 @@ int main(int argc, char** argv)
         report("tick to first sample, a new player per clip", delays, "-");
         return 0;
     }
+#endif
     ClipSpeaker speaker;
     TMyThread::speaker = &speaker;
 
-    report("silence added at the joins of SpeakTime(11, 0)", joins(*recorder), "<= 10");
+    if (!marks)
+        report("silence added at the joins of SpeakTime(11, 0)", joins(*recorder), "<= 10");
+    else
+        joins(*recorder);
     std::vector<double> handed, heard;
     for (int i = 0; i < 5; ++i) {
         const Cut cut = cutDelay(*recorder, milliseconds(150 + 20 * i));
@@ -299,6 +348,16 @@ int main(int argc, char** argv)
     report("cutting play to the cut, at the device", handed, "<= 15");
     if (std::any_of(heard.begin(), heard.end(), [](double v) { return v >= 0; }))
         report("cutting play to the cut, out of the sound server", heard, "-");
+    if (marks) {
+        // Ticks alone: their delays are found in the recording.
+        for (int i = 0; i < 5; ++i) {
+            tickToFirstSample(*recorder, Device::Closed);
+            tickToFirstSample(*recorder, Device::Open);
+            tickToFirstSample(*recorder, Device::Prepared);
+        }
+        TMyThread::speaker = nullptr;
+        return 0;
+    }
     std::vector<double> closed, open, prepared;
     for (int i = 0; i < 5; ++i) {
         closed.push_back(tickToFirstSample(*recorder, Device::Closed));

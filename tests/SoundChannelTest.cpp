@@ -261,16 +261,34 @@ TEST(SoundChannel, ShutdownEndsPlaysUnderWayAndSilencesLaterOnes)
     channel.reopen();
 }
 
+namespace {
+
+int silenceReports = 0;
+
+void countSilenceReports(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("speaking in silence")))
+        ++silenceReports;
+}
+
+} // namespace
+
 TEST(SoundChannel, NoDeviceIsSilenceAndALaterPlayFindsOne)
 {
     auto& channel = voice::SoundChannel::instance();
     channel.shutdown();
     qputenv("SDL_AUDIODRIVER", "no-such-driver");
     channel.reopen();
+    silenceReports = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countSilenceReports);
     const auto start = Clock::now();
     playClip(1);
     EXPECT_LT(Clock::now(), start + playingTime(1)) << "no device: the play waits for nothing";
     EXPECT_FALSE(channel.deviceOpen());
+    playClip(2);
+    playClip(3);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(silenceReports, 1) << "one line for one outage";
 
     // A device turns up: speech returns once the retry interval has passed.
     qputenv("SDL_AUDIODRIVER", "dummy");
