@@ -3,6 +3,8 @@
 // than by polling (a poller spawning a tool in a loop takes a core from the
 // program it measures). Prints "ready" once it listens, then one line:
 // the wall-clock times in nanoseconds of the map and of the first paint.
+//   window_watch [MIN_WIDTH]   only windows at least that wide: under Wine
+//                              a tray's small windows come and go too
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -39,8 +41,9 @@ long long now()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int minWidth = argc > 1 ? std::atoi(argv[1]) : 0;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "window_watch: no display\n");
@@ -79,6 +82,10 @@ int main()
             // window's background to its own first paint, so that is the
             // first change of its pixels.
             auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+            if (created->width < minWidth) {
+                std::free(event);
+                continue;
+            }
             if (client == 0)
                 client = created->window & clientBits;
             if (!created->override_redirect && (created->window & clientBits) == client)
@@ -87,8 +94,15 @@ int main()
         } else if (type == XCB_MAP_NOTIFY) {
             // Under a reparenting window manager this is the frame's map,
             // which makes the window viewable.
-            if (mapped == 0 && !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect)
-                mapped = now();
+            auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            if (mapped == 0 && !map->override_redirect) {
+                const long long at = now();
+                xcb_get_geometry_reply_t* geometry =
+                    minWidth > 0 ? xcb_get_geometry_reply(c, xcb_get_geometry(c, map->window), nullptr) : nullptr;
+                if (minWidth == 0 || (geometry != nullptr && geometry->width >= minWidth))
+                    mapped = at;
+                std::free(geometry);
+            }
         } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
             const long long at = now();
             auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event);

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The Windows build under Wine beside a bare Qt window built the same way
+# (floor_window.exe: one QLabel, the same static Qt): start-up to the map and
+# to the first paint (X server events, bench/WindowWatch.cpp), then memory
+# and idle CPU. Wine's own processes (wineserver, its desktop helper) run
+# throughout, as Windows' do, and are not counted.
+#   bench/windows-start.sh [RUNS]      (STARTS=10, IDLE_SECONDS=30 by default)
+# Needs build-windows (./test.sh makes it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${1:-3}
+STARTS=${STARTS:-10}
+IDLE_SECONDS=${IDLE_SECONDS:-30}
+
+if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
+  dpkg-query -W -f='${Status}' libxcb-damage0-dev 2>/dev/null | grep -q 'ok installed' || {
+    sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends libxcb-damage0-dev >/dev/null
+  }
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build --target window_watch >/dev/null
+  cmake --build build-windows --target vantoli-timer floor_window >/dev/null
+  export VANTOLI_BENCH_SESSION=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
+fi
+
+wm_ready=$(mktemp -u)
+openbox --sm-disable --startup "touch $wm_ready" >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 600); do [ -e "$wm_ready" ] && break; sleep 0.1; done
+rm -f "$wm_ready"
+export PATH=/usr/lib/wine:$PATH WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml=' SDL_AUDIODRIVER=dummy
+WINEPREFIX=$(tools/windows/wine.sh --prefix)
+export WINEPREFIX
+timer=build-windows/vantoli-timer.exe
+floor=build-windows/bench/floor_window.exe
+starts=$(mktemp)
+results=$(mktemp)
+trap 'wineserver -k 2>/dev/null; kill $wm 2>/dev/null || true; rm -f "$starts" "$results"' EXIT
+# Wine's server and desktop helper up before the first launch, and kept.
+wineserver -p
+wine64 cmd /c exit >/dev/null 2>&1 || true
+
+startup() { # name, exe
+  local watch_out pid start mapped painted
+  coproc WATCH { build/bench/window_watch 400; }
+  watch_out=${WATCH[0]}
+  read -r -t 30 _ <&"$watch_out" || { echo "window_watch did not start" >&2; return 1; }
+  start=${EPOCHREALTIME/./}
+  wine64 "$2" >/dev/null 2>&1 &
+  pid=$!
+  if ! read -r -t 60 mapped painted <&"$watch_out"; then
+    echo "$1: no window" >&2; kill "$pid" "$WATCH_PID" 2>/dev/null; return 1
+  fi
+  wait "$WATCH_PID" 2>/dev/null || true
+  echo "$1 $(( mapped / 1000 - start )) $(( painted / 1000 - start ))" >> "$starts"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+field() { awk -v f="$2" '$1 == f {print $2}' "/proc/$1/$3"; }
+cpu_ms() { awk '{s += $14 + $15} END {print s * 10}' /proc/"$1"/task/*/stat 2>/dev/null; }
+measure() { # name, exe
+  wine64 "$2" >/dev/null 2>&1 &
+  local pid=$! end=$(( $(date +%s) + 60 ))
+  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 || [ "$(date +%s)" -gt "$end" ]; do sleep 0.2; done
+  sleep 5
+  local rss pss before after threads
+  rss=$(field "$pid" Rss: smaps_rollup)
+  pss=$(field "$pid" Pss: smaps_rollup)
+  before=$(cpu_ms "$pid")
+  sleep "$IDLE_SECONDS"
+  after=$(cpu_ms "$pid")
+  threads=$(field "$pid" Threads: status)
+  echo "$1 $rss $pss $(( after - before )) $threads" >> "$results"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  sleep 1
+}
+
+# One of each first, not counted: the files into the page cache.
+startup warm "$timer"; startup warm "$floor"; : > "$starts"
+echo "Start-up under Wine: $STARTS launches of each, alternating"
+for _ in $(seq "$STARTS"); do
+  startup timer "$timer"
+  startup floor "$floor"
+done
+echo "Footprint under Wine: $RUNS runs of each, ${IDLE_SECONDS}s idle each"
+for _ in $(seq "$RUNS"); do
+  measure timer "$timer"
+  measure floor "$floor"
+done
+python3 - "$starts" "$results" "$IDLE_SECONDS" <<'PY'
+import statistics, sys
+starts = [l.split() for l in open(sys.argv[1])]
+rows = [l.split() for l in open(sys.argv[2])]
+def cell(vals, f=lambda v: f"{v:.1f}"):
+    return f"{f(statistics.median(vals))} ({f(min(vals))}–{f(max(vals))})", statistics.median(vals)
+print("| under Wine | timer.exe | floor_window.exe | ratio |")
+print("|---|---|---|---|")
+for title, i in (("start-up to the first paint (ms)", 2), ("start-up to the window's map (ms)", 1)):
+    t, tm = cell([int(r[i]) / 1000 for r in starts if r[0] == "timer"])
+    f, fm = cell([int(r[i]) / 1000 for r in starts if r[0] == "floor"])
+    print(f"| {title} | {t} | {f} | {tm / fm:.2f} |")
+for title, i, scale in (("RSS 5 s after the window (MiB)", 1, 1024), ("PSS 5 s after the window (MiB)", 2, 1024),
+                        (f"CPU over {sys.argv[3]} s idle (ms)", 3, 1), ("threads", 4, 1)):
+    t, tm = cell([float(r[i]) / scale for r in rows if r[0] == "timer"])
+    f, fm = cell([float(r[i]) / scale for r in rows if r[0] == "floor"])
+    print(f"| {title} | {t} | {f} | {tm / fm:.2f} |" if fm else f"| {title} | {t} | {f} | - |")
+PY
