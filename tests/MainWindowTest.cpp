@@ -458,6 +458,17 @@ TEST(MainWindow, TaskbarMinimiseHidesToTheTray)
     EXPECT_FALSE(window.isMinimized());
     TNeoForm::setApplicationMainWindow(nullptr);
 }
+
+// Aware of each monitor's scale: Windows neither stretches the window's
+// pixels on a scaled monitor nor leaves it at the first monitor's scale when
+// it moves to another; Qt draws it anew at each monitor's scale.
+TEST(MainWindow, AwareOfEachMonitorsScale)
+{
+    TForm1 window;
+    window.show();
+    const auto context = GetWindowDpiAwarenessContext(reinterpret_cast<HWND>(window.winId()));
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(context), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
 #endif
 
 TEST(MainWindow, TypedHelpTextIsGoneAtTheNextStart)
