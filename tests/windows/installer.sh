@@ -21,7 +21,7 @@ home=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | grep -v /Public/ | head -n 
 dir="$home/Local/Programs/$TITLE"
 link="$home/Roaming/Microsoft/Windows/Start Menu/Programs/$TITLE.lnk"
 for f in vantoli-timer.exe uninstall.exe licenses/Qt-LGPL-3.0.txt licenses/SDL2-zlib.txt \
-         licenses/libjpeg-turbo.txt licenses/VantoliSong-OFL.txt; do
+         licenses/libjpeg-turbo.txt licenses/VantoliSong-OFL.txt licenses/Qt-NOTICE.txt; do
   [ -f "$dir/$f" ] || fail "not installed: $f (in $(ls "$home/Local/Programs" 2>&1))"
 done
 [ -f "$link" ] || fail "no Start-menu entry"
