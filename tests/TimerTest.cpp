@@ -75,9 +75,11 @@ TEST(Timer, ReEnablingStartsAFreshPeriod)
     while (tickAfterRestart < 0 && clock.elapsed() < kHang) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (restartedAt < 0 && clock.elapsed() - periodBegan >= 150) {
+            // Read before the restart: a pause of this thread between the
+            // two must not make the fresh period look short.
+            restartedAt = clock.elapsed();
             timer.setEnabled(false);
             timer.setEnabled(true);
-            restartedAt = clock.elapsed();
         }
     }
     timer.onTimer = nullptr;
