@@ -3,8 +3,8 @@
 # plain build (end-to-end runs under Xvfb included), then again built with
 # AddressSanitizer + UndefinedBehaviorSanitizer and with ThreadSanitizer (the
 # sound channel's run through a real server too), then libFuzzer, then the
-# Windows build's unit tests under Wine. With STRESS_BUILD_ONLY=1 it only
-# builds (tests/stress.sh).
+# Windows build's unit and end-to-end tests under Wine. With
+# STRESS_BUILD_ONLY=1 it only builds (tests/stress.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -36,9 +36,9 @@ cmake --build build-fuzz -j"$jobs"
 run --test-dir build-fuzz
 
 # The Windows build: its static Qt, SDL2 and libjpeg-turbo are built from
-# Debian's sources the first time (about 25 minutes on 2 cores) and cached
-# under ~/.cache/vantoli-timer/; then the program and its unit tests, run
-# under Wine.
+# Debian's sources the first time (about 20 minutes on 2 cores) and cached
+# under ~/.cache/vantoli-timer/; then the program and its tests, run under
+# Wine.
 deps=$(tools/windows/build-deps.sh | tail -n 1)
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw64.cmake" -DCMAKE_PREFIX_PATH="$deps" -DQT_HOST_PATH=/usr \

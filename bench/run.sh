@@ -27,12 +27,8 @@ if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
 fi
 
-# Ready once its start-up command runs: it then manages windows.
-wm_ready=$(mktemp -u)
-openbox --sm-disable --startup "touch $wm_ready" >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 600); do [ -e "$wm_ready" ] && break; sleep 0.1; done
-rm -f "$wm_ready"
+source bench/lib.sh
+start_wm
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 results=$(mktemp)
 starts=$(mktemp)
@@ -79,29 +75,8 @@ measure() { # name, command...
   sleep 1
 }
 
-# Start-up, from the launch to the window's map and to its first paint, told
-# by the X server's events (bench/WindowWatch.cpp) rather than by polling,
-# which would take a core from the program measured. The target is on the
-# first paint: a window is blank until then, and the floor maps before it
-# has loaded a single font.
-startup() { # name, command...
-  local name=$1; shift
-  local watch_out pid start mapped painted
-  coproc WATCH { build/bench/window_watch; }
-  watch_out=${WATCH[0]}
-  read -r -t 30 _ <&"$watch_out" || { echo "window_watch did not start" >&2; return 1; }
-  start=${EPOCHREALTIME/./}
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  if ! read -r -t 30 mapped painted <&"$watch_out"; then
-    echo "$name: no window" >&2; kill "$pid" "$WATCH_PID" 2>/dev/null; return 1
-  fi
-  wait "$WATCH_PID" 2>/dev/null || true
-  echo "$name $(( mapped / 1000 - start )) $(( painted / 1000 - start ))" >> "$starts"
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
+# The target is on the first paint: a window is blank until then, and the
+# floor maps before it has loaded a single font.
 echo "Start-up: $STARTS launches of each, alternating"
 for _ in $(seq "$STARTS"); do
   startup timer build/vantoli-timer

@@ -24,14 +24,13 @@ if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
 fi
 
-wm_ready=$(mktemp -u)
-openbox --sm-disable --startup "touch $wm_ready" >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 600); do [ -e "$wm_ready" ] && break; sleep 0.1; done
-rm -f "$wm_ready"
-export PATH=/usr/lib/wine:$PATH WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml=' SDL_AUDIODRIVER=dummy
-WINEPREFIX=$(tools/windows/wine.sh --prefix)
-export WINEPREFIX
+source bench/lib.sh
+start_wm
+source tools/windows/wine-env.sh
+use_project_prefix
+export SDL_AUDIODRIVER=dummy
+# Wine's tray windows are narrower.
+export WATCH_MIN_WIDTH=400
 timer=build-windows/vantoli-timer.exe
 floor=build-windows/bench/floor_window.exe
 starts=$(mktemp)
@@ -41,22 +40,6 @@ trap 'wineserver -k 2>/dev/null; kill $wm 2>/dev/null || true; rm -f "$starts" "
 wineserver -p
 wine64 cmd /c exit >/dev/null 2>&1 || true
 
-startup() { # name, exe
-  local watch_out pid start mapped painted
-  coproc WATCH { build/bench/window_watch 400; }
-  watch_out=${WATCH[0]}
-  read -r -t 30 _ <&"$watch_out" || { echo "window_watch did not start" >&2; return 1; }
-  start=${EPOCHREALTIME/./}
-  wine64 "$2" >/dev/null 2>&1 &
-  pid=$!
-  if ! read -r -t 60 mapped painted <&"$watch_out"; then
-    echo "$1: no window" >&2; kill "$pid" "$WATCH_PID" 2>/dev/null; return 1
-  fi
-  wait "$WATCH_PID" 2>/dev/null || true
-  echo "$1 $(( mapped / 1000 - start )) $(( painted / 1000 - start ))" >> "$starts"
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
 field() { awk -v f="$2" '$1 == f {print $2}' "/proc/$1/$3"; }
 cpu_ms() { awk '{s += $14 + $15} END {print s * 10}' /proc/"$1"/task/*/stat 2>/dev/null; }
 measure() { # name, exe
@@ -78,11 +61,11 @@ measure() { # name, exe
 }
 
 # One of each first, not counted: the files into the page cache.
-startup warm "$timer"; startup warm "$floor"; : > "$starts"
+startup warm wine64 "$timer"; startup warm wine64 "$floor"; : > "$starts"
 echo "Start-up under Wine: $STARTS launches of each, alternating"
 for _ in $(seq "$STARTS"); do
-  startup timer "$timer"
-  startup floor "$floor"
+  startup timer wine64 "$timer"
+  startup floor wine64 "$floor"
 done
 echo "Footprint under Wine: $RUNS runs of each, ${IDLE_SECONDS}s idle each"
 for _ in $(seq "$RUNS"); do

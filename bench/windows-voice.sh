@@ -16,10 +16,8 @@ DRIVERS=${1:-"wasapi directsound winmm"}
 E2E_OUT=$(mktemp -d)
 source tests/e2e/lib.sh
 source tests/e2e/soundserver.sh
-export PATH=/usr/lib/wine:$PATH WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
-WINEPREFIX=$(tools/windows/wine.sh --prefix)
-export WINEPREFIX
-wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true
+source tools/windows/wine-env.sh
+use_project_prefix
 
 start_server
 for driver in $DRIVERS; do
@@ -36,5 +34,5 @@ for driver in $DRIVERS; do
   pkill -f 'parec -d e2e.monitor' || true
   wait "$recorder" || true
   python3 bench/windows_voice.py judge "$raw" "$stamps" "$WORK/$driver.marks" "$CAPTURE_CLIPS"
-  wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true
+  use_project_prefix
 done

@@ -11,10 +11,8 @@ source "$(dirname "$0")/../e2e/lib.sh"
 server_quantum=2048
 source "$(dirname "$0")/../e2e/soundserver.sh"
 
-export PATH=/usr/lib/wine:$PATH WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
-WINEPREFIX=$("$(dirname "$0")/../../tools/windows/wine.sh" --prefix)
-export WINEPREFIX
-wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true
+source "$(dirname "$0")/../../tools/windows/wine-env.sh"
+use_project_prefix
 
 start_server
 log=$WORK/timer.log

@@ -10,7 +10,8 @@ setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 export VANTOLI_EXE=$setup CAPTURE_CLIPS=true
 source "$(dirname "$0")/../e2e/lib.sh"
 
-export PATH=/usr/lib/wine:$PATH WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml=' WINEPREFIX=$WORK/wine
+source "$(dirname "$0")/../../tools/windows/wine-env.sh"
+export WINEPREFIX=$WORK/wine
 # Runs a Windows program and waits until every process it started has ended.
 win() { wine64 "$@"; local rc=$?; wineserver -w; return $rc; }
 win wineboot --init >/dev/null 2>&1

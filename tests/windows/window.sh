@@ -12,10 +12,8 @@ CAPTURE_CLIPS=unused
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
 
-export PATH=/usr/lib/wine:$PATH WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
-WINEPREFIX=$("$here/../../tools/windows/wine.sh" --prefix)
-export WINEPREFIX
-wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true
+source "$here/../../tools/windows/wine-env.sh"
+use_project_prefix
 
 # --- Both pages, held against the Linux build's, text by text.
 page_pictures linux "$HOST_PROGRAM"

@@ -8,11 +8,8 @@
 #   tools/windows/wine.sh program.exe [arguments...]
 #   tools/windows/wine.sh --prefix     makes the prefix if need be, prints it
 set -uo pipefail
-export PATH=/usr/lib/wine:$PATH
-export WINEDEBUG=${WINEDEBUG:--all}
+source "$(dirname "$0")/wine-env.sh"
 export WINEPREFIX=${WINEPREFIX:-${VANTOLI_CACHE:-$HOME/.cache/vantoli-timer}/wine-$(wine64 --version | tr -c 'a-zA-Z0-9.\n-' _)}
-# No Mono or Gecko installer dialogs on the first start: none is needed.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 
 xvfb=
 wm=
