@@ -321,14 +321,37 @@ TEST_F(MainWindowTest, AccessibleTree)
     EXPECT_EQ(window.btnStart->text(), "启动") << "the visible captions stay as they are";
     EXPECT_EQ(window.chkCircle->text(), "循环计时");
 
-    const auto display = named(QAccessible::StaticText, "倒计数(分:秒)");
+    // A count display reads as its count, name and text alike (readers take
+    // a label's name for what it shows), labelled by its caption.
+    const auto display = named(QAccessible::StaticText, "20:00");
     ASSERT_EQ(display.size(), 1);
     ASSERT_NE(display[0]->textInterface(), nullptr);
     EXPECT_EQ(display[0]->textInterface()->text(0, display[0]->textInterface()->characterCount()), "20:00");
-    EXPECT_EQ(named(QAccessible::StaticText, "倒计数(时:分)").size(), 1);
+    QStringList labels;
+    for (const auto& [label, relation] : display[0]->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    EXPECT_TRUE(labels.contains("倒计数(分:秒)：")) << labels.join(", ").toStdString();
+    EXPECT_EQ(named(QAccessible::StaticText, "10:00").size(), 1);
     QTest::keyClick(window.btnStart, Qt::Key_Space);
     EXPECT_EQ(display[0]->text(QAccessible::Value), window.lblTick->text());
+    EXPECT_EQ(display[0]->text(QAccessible::Name), window.lblTick->text());
     EXPECT_EQ(named(QAccessible::Button, "倒计时(秒) 停止").size(), 1) << "the name follows the caption";
+
+    // No noise: no container a reader would name (a layered pane, a frame),
+    // nothing hidden, no button said to control the window.
+    for (QAccessibleInterface* node : all) {
+        const std::string what = node->object() ? node->object()->objectName().toStdString() : "";
+        EXPECT_NE(node->role(), QAccessible::LayeredPane) << what;
+        EXPECT_NE(node->role(), QAccessible::Border) << what;
+        EXPECT_TRUE(node->relations(QAccessible::Controlled | QAccessible::Controller).isEmpty()) << what;
+        // (The page not shown, and the help text's scroll bars, which it
+        // never shows, are listed as invisible, as Qt lists them.)
+        auto* widget = qobject_cast<QWidget*>(node->object());
+        if (widget && window.pgc1->indexOf(widget) < 0 && !window.mmoHelp->isAncestorOf(widget))
+            EXPECT_FALSE(widget->isHidden()) << what;
+    }
+    EXPECT_TRUE(named(QAccessible::Button, "还原").isEmpty());
+    EXPECT_TRUE(named(QAccessible::Button, "最大化").isEmpty());
 
     EXPECT_EQ(named(QAccessible::Link, "Vantoli工作室").size(), 1);
     EXPECT_EQ(named(QAccessible::Link, "www.example.com").size(), 1);

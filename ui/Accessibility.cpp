@@ -1,22 +1,30 @@
 #include "Accessibility.h"
 
+#include "AccessibilityEvents.h"
 #include "CountLabel.h"
+#include "EditBoxAccessible.h"
 #include "LinkLabel.h"
 #include "TImage.h"
 #include "TNeoForm.h"
+#include "TextBoundaries.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QAccessibleWidget>
+#include <QAbstractScrollArea>
 #include <QFocusFrame>
+#include <QFrame>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
+#include <QStackedWidget>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTimer>
@@ -78,7 +86,9 @@ private:
         QList<QWidget*> list;
         for (QObject* object : widget()->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (child != nullptr && !child->isWindow() && !qobject_cast<QFocusFrame*>(child) &&
+            // Controls hidden for good (the frame's buttons that this window
+            // does not show) are not there for a reader either.
+            if (child != nullptr && !child->isWindow() && !child->isHidden() && !qobject_cast<QFocusFrame*>(child) &&
                 !qobject_cast<QMenu*>(child) && !decorative(child))
                 list.append(child);
         }
@@ -136,7 +146,9 @@ private:
     LinkLabel* label() const { return static_cast<LinkLabel*>(widget()); }
 };
 
-// The count as text, named by its caption, which labels it.
+// The count as a label: its text is the count, and so is its name, which
+// readers take for a label's text; the caption labels it. Read when asked
+// for, never announced.
 class CountDisplay : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit CountDisplay(CountLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
@@ -151,7 +163,7 @@ public:
     {
         switch (t) {
         case QAccessible::Name:
-            return label()->accessibleName().isEmpty() ? label()->captionText() : label()->accessibleName();
+            return label()->accessibleName().isEmpty() ? label()->text() : label()->accessibleName();
         case QAccessible::Value:
             return label()->text();
         default:
@@ -162,7 +174,11 @@ public:
     // The text interface, read only: the count.
     QString text(int startOffset, int endOffset) const override
     {
-        return label()->text().mid(startOffset, endOffset - startOffset);
+        const QString count = label()->text();
+        if (endOffset < 0 || endOffset > count.size())
+            endOffset = int(count.size());
+        startOffset = std::clamp(startOffset, 0, endOffset);
+        return count.mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(label()->text().size()); }
     void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
@@ -175,10 +191,30 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    QString attributes(int, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        // One look for the whole count.
+        *startOffset = 0;
+        *endOffset = characterCount();
         return {};
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        const QString count = label()->text();
+        return textpieces::take(count, textpieces::before(count, offset, boundary), startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        const QString count = label()->text();
+        return textpieces::take(count, textpieces::after(count, offset, boundary), startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        const QString count = label()->text();
+        return textpieces::take(count, textpieces::at(count, offset, boundary), startOffset, endOffset);
     }
 
 private:
@@ -306,6 +342,18 @@ private:
     mutable QHash<int, QAccessible::Id> tabs_;
 };
 
+bool neverShown(const QScrollBar* bar)
+{
+    for (QWidget* up = bar->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+            const Qt::ScrollBarPolicy policy = bar->orientation() == Qt::Vertical ? area->verticalScrollBarPolicy()
+                                                                                   : area->horizontalScrollBarPolicy();
+            return policy == Qt::ScrollBarAlwaysOff;
+        }
+    }
+    return false;
+}
+
 QAccessibleInterface* interfaceFor(const QString& key, QObject* object)
 {
     // Asked once for each class up the object's hierarchy: answered for the
@@ -321,6 +369,16 @@ QAccessibleInterface* interfaceFor(const QString& key, QObject* object)
         return new CountDisplay(count);
     if (auto* bar = qobject_cast<QTabBar*>(widget))
         return new PageTabs(bar);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return new EditBoxAccessible(edit);
+    // A scroll bar its area never shows (the help text's) is not said to
+    // control the text: it cannot.
+    if (auto* bar = qobject_cast<QScrollBar*>(widget); bar != nullptr && neverShown(bar))
+        return new QAccessibleWidget(bar, QAccessible::ScrollBar);
+    // The page control's stack and the about page's panel only hold the
+    // controls: plain containers, which readers pass over in silence.
+    if (qobject_cast<QStackedWidget*>(widget) != nullptr || widget->metaObject() == &QFrame::staticMetaObject)
+        return new QAccessibleWidget(widget, QAccessible::Client);
     if (qobject_cast<TNeoForm*>(widget) != nullptr)
         return new WithoutDecoration(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client);
     if (widget->metaObject() == &QWidget::staticMetaObject && holdsDecoration(widget))
@@ -339,9 +397,11 @@ public:
                        const QWidget* widget) const override
     {
         if (element == PE_FrameFocusRect) {
-            painter->save();
-            drawFocusRing(*painter, option->rect);
-            painter->restore();
+            if (option->state & State_KeyboardFocusChange) {
+                painter->save();
+                drawFocusRing(*painter, option->rect);
+                painter->restore();
+            }
             return;
         }
         switch (element) {
@@ -351,8 +411,19 @@ public:
         case PE_IndicatorRadioButton:
         case PE_PanelButtonCommand:
         case PE_FrameTabWidget: {
-            const Outlined outlined(*this, option);
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            {
+                const Outlined outlined(*this, option);
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+            }
+            // Buttons, edit boxes and the help text show the focus by their
+            // outline, which the platform's styles tint only faintly.
+            const bool outlinedFocus = element == PE_FrameLineEdit || element == PE_PanelButtonCommand ||
+                                       (element == PE_Frame && qobject_cast<const QAbstractScrollArea*>(widget));
+            if (outlinedFocus && keyboardFocus(option)) {
+                painter->save();
+                drawFocusOutline(*painter, option->rect);
+                painter->restore();
+            }
             return;
         }
         default:
@@ -368,10 +439,31 @@ public:
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
+        if (element == CE_TabBarTabLabel && keyboardFocus(option)) {
+            // The common style draws the focused tab's ring itself, past
+            // this style: the label is drawn without it, and the ring here,
+            // where it would have been.
+            const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+            if (tab != nullptr) {
+                QStyleOptionTab plain(*tab);
+                plain.state &= ~State_HasFocus;
+                QProxyStyle::drawControl(element, &plain, painter, widget);
+                const int inset = 1 + pixelMetric(PM_DefaultFrameWidth, option, widget);
+                painter->save();
+                drawFocusRing(*painter, tab->rect.adjusted(1 + inset, inset, -1 - inset, -inset));
+                painter->restore();
+                return;
+            }
+        }
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 
 private:
+    static bool keyboardFocus(const QStyleOption* option)
+    {
+        return (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+    }
+
     // The fusion style draws an outline 1.4 times darker than the window
     // colour (#949494 on the frame's #cfcfcf: 2.9:1 on the pages, 1.9:1 on
     // the frame), and uses that colour for nothing else in these elements;
@@ -418,7 +510,11 @@ private:
 
 } // namespace
 
-void installAccessibility() { QAccessible::installFactory(&interfaceFor); }
+void installAccessibility()
+{
+    QAccessible::installFactory(&interfaceFor);
+    installAccessibilityEventFilter();
+}
 
 void installAccessibleStyle()
 {
@@ -432,10 +528,28 @@ bool isActivationKey(const QKeyEvent* event)
     return modifiers == Qt::NoModifier && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
 }
 
+namespace {
+// Near black on the frame's and the pages' light greys: over 10:1.
+const QColor kFocusColour(0x1a, 0x1a, 0x1a);
+} // namespace
+
 void drawFocusRing(QPainter& painter, const QRect& area)
 {
-    // Near black on the frame's and the pages' light greys: over 10:1.
-    painter.setPen(QPen(QColor(0x1a, 0x1a, 0x1a), 1, Qt::DotLine));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kFocusColour, 1, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+void drawFocusOutline(QPainter& painter, const QRect& area)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kFocusColour);
+    // Two pixels along each edge, drawn as filled bands: no pen rounding.
+    const QRect r = area;
+    painter.drawRect(QRect(r.left(), r.top(), r.width(), 2));
+    painter.drawRect(QRect(r.left(), r.bottom() - 1, r.width(), 2));
+    painter.drawRect(QRect(r.left(), r.top(), 2, r.height()));
+    painter.drawRect(QRect(r.right() - 1, r.top(), 2, r.height()));
 }

@@ -23,3 +23,6 @@ bool isActivationKey(const QKeyEvent* event);
 // The keyboard focus on a control that draws itself: a dark ring inside
 // `area`, plain against the light frame and pages (over 3:1).
 void drawFocusRing(QPainter& painter, const QRect& area);
+// The same for a framed control (a button, an edit box): a band two pixels
+// wide along its edge, over its own outline.
+void drawFocusOutline(QPainter& painter, const QRect& area);

@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -20,6 +21,12 @@ void present(const QString& text)
         return;
     }
     QMessageBox box(QMessageBox::Critical, TimerApplication::title(), text, QMessageBox::Ok);
+    // Its one button has the focus, and shows it from the start (showing a
+    // window clears the mark, so it is set once the box is up).
+    QTimer::singleShot(0, &box, [&box] {
+        box.setAttribute(Qt::WA_KeyboardFocusChange);
+        box.update();
+    });
     box.exec();
 }
 

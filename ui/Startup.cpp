@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "AccessibilityEvents.h"
 #include "ErrorReport.h"
 #include "Picture.h"
 #include "SessionSignals.h"
@@ -28,6 +29,7 @@ int runTimer(int argc, char** argv)
     // Work that needs neither the display nor the application object is done
     // on a second core while Qt connects to both.
     const auto prepared = TimerApplication::prepareFonts(decodeFramePictures);
+    joinAccessibilityBus();
     TimerApplication app(qtArgc, qtArgv);
     // A logout or kill ends the run as a close does, but opens no page.
     SessionSignals sessionEnd([] {

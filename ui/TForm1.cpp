@@ -38,11 +38,13 @@ Announcer* announcer = &workerAnnouncer;
 
 // The name assistive tools give a control: its group's title before its
 // caption, since both countdowns have a 启动 button and a 循环计时 box.
-void nameByGroup(QAbstractButton* control)
+QString nameByGroup(const QAbstractButton* control, const QString& caption)
 {
     if (const auto* group = qobject_cast<const QGroupBox*>(control->parentWidget()))
-        control->setAccessibleName(group->title() + u' ' + control->text());
+        return group->title() + u' ' + caption;
+    return caption;
 }
+void nameByGroup(QAbstractButton* control) { control->setAccessibleName(nameByGroup(control, control->text())); }
 
 // One countdown's widgets, as the engine sees them.
 class CountdownWidgets : public CountdownControls {
@@ -62,8 +64,10 @@ public:
     bool loopTicked() const override { return loop_->isChecked(); }
     void setButtonCaption(const QString& caption) override
     {
+        // The name first: readers hear the new name once, not the old one
+        // again with the caption's change.
+        button_->setAccessibleName(nameByGroup(button_, caption));
         button_->setText(caption);
-        nameByGroup(button_);
     }
 
 private:
@@ -121,6 +125,7 @@ TForm1::TForm1() : TNeoForm(nullptr, DerivedLayout{})
     frameSetUp();
     setUpKeyboard();
     fitLabels();
+    connectControls();
 
     tmrSec.onTimer = [this] { tmrSecTimer(); };
     tmrHour.onTimer = [this] { tmrHourTimer(); };
@@ -310,6 +315,19 @@ void TForm1::restoreFromTray()
     activateWindow();
 }
 
+void TForm1::connectControls()
+{
+    // Through a plain object rather than the window: assistive tools list
+    // what a button's signals reach as what it controls, and these buttons
+    // control no window. The chime boxes follow their state, however it
+    // changes: a click, Space, or an assistive tool's toggle.
+    auto* handlers = new QObject(this);
+    connect(chkHour, &QCheckBox::toggled, handlers, [this] { chkHourClick(); });
+    connect(chkHalf, &QCheckBox::toggled, handlers, [this] { chkHalfClick(); });
+    connect(btnStart, &QPushButton::clicked, handlers, [this] { btnStartClick(); });
+    connect(btnMinStart, &QPushButton::clicked, handlers, [this] { btnMinStartClick(); });
+}
+
 void TForm1::setUpKeyboard()
 {
     // Tab moves on from the help text instead of typing a tab into it.
@@ -339,6 +357,14 @@ QList<QWidget*> TForm1::tabRound() const
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+Tab turns the page from anywhere in the window, the frame's own
+    // buttons included; within the pages the page control takes it first.
+    const bool ctrlTab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+                         (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+    if (ctrlTab && !pgc1->isAncestorOf(focusWidget())) {
+        QCoreApplication::sendEvent(pgc1, event);
+        return;
+    }
     // Enter (the keypad's too) presses a focused button, as Space does: a
     // button passes it on.
     auto* button = qobject_cast<QPushButton*>(focusWidget());

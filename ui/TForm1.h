@@ -91,6 +91,7 @@ private slots:
     void trayHostAppeared();
 
 private:
+    void connectControls();
     void createTrayIcon();
     void setUpKeyboard();
     QList<QWidget*> tabRound() const;

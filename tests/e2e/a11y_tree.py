@@ -3,7 +3,8 @@
 # and checks what a reader needs: the window a frame named by its title; its
 # own buttons push buttons with a press action; no decoration in the tree;
 # distinct names for the two start buttons and loop boxes; the count displays
-# named by their captions with the count as text, announced when it changes;
+# read as their counts (name and text: readers take a label's name for what
+# it shows), labelled by their captions, their changes sent as text changes;
 # the links links; the help text named. Presses the seconds countdown's start
 # button through its action and hears the count change.
 # Checks that the window's place and size are the ones the X server has.
@@ -130,14 +131,24 @@ leaves = [n for n, _ in nodes if n.getRoleName() in ("filler", "unknown") and no
           and n.parent.getRoleName() != "text"]
 check(not leaves, f"unnamed empty fillers in the tree, under: {[n.parent.getRoleName() + ' ' + repr(n.parent.name) for n in leaves]}")
 
+# No noise for a reader: no layered pane or frame inside the window (Qt's
+# page stack and panels), no hidden control, no button said to control the
+# window.
+check(not [n for n, _ in nodes[1:] if n.getRoleName() in ("layered pane", "frame")],
+      f"containers a reader names: {[(n.getRoleName(), n.name) for n, _ in nodes[1:] if n.getRoleName() in ('layered pane', 'frame')]}")
+check(not by(nodes, "push button", "还原") and not by(nodes, "push button", "最大化"), "hidden frame buttons in the tree")
+controllers = [(n.getRoleName(), n.name, r.getRelationType()) for n, _ in nodes for r in n.getRelationSet()
+               if r.getRelationType() in (pyatspi.RELATION_CONTROLLER_FOR, pyatspi.RELATION_CONTROLLED_BY)]
+check(not controllers, f"controller relations from {controllers}")
+
 for group in ("倒计时(秒)", "倒计时(分钟)"):
     check(len(by(nodes, "push button", f"{group} 启动")) == 1, f"no push button named '{group} 启动'")
     check(len(by(nodes, "check box", f"{group} 循环计时")) == 1, f"no check box named '{group} 循环计时'")
 
 displays = {}
 for caption, count in (("倒计数(分:秒)", "20:00"), ("倒计数(时:分)", "10:00")):
-    found = [n for n, _ in nodes if n.name == caption and text_of(n) == count]
-    check(len(found) == 1, f"no display named {caption} reading {count}")
+    found = [n for n, _ in nodes if n.getRoleName() == "label" and n.name == count and text_of(n) == count]
+    check(len(found) == 1, f"no display named and reading {count}")
     if found:
         displays[caption] = found[0]
         labels = [r.getTarget(i).name for r in found[0].getRelationSet()
