@@ -163,6 +163,38 @@ check(all("press" in actions(n) for n in links), "a link without a press action"
 memos = [n for n, _ in nodes if n.getRoleName() == "text" and n.name == "关于帮助"]
 check(len(memos) == 1, "the help text is not named 关于帮助")
 
+# Every text query a reader makes, on every control with text, at every
+# offset and boundary, answers: a call that gets no answer within the bus's
+# deadline raises, and the program that hangs answers nothing after it.
+# (Qt's bridge offers no GetStringAtOffset; readers fall back to these.)
+pyatspi.setTimeout(5000, 15000)
+BOUNDARIES = [getattr(pyatspi, "TEXT_BOUNDARY_" + b) for b in
+              ("CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START", "LINE_END")]
+queried = 0
+for node, _ in nodes:
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        continue
+    what = f"{node.getRoleName()} {node.name!r}"
+    length = text.characterCount
+    try:
+        for offset in range(-1, length + 2):
+            for boundary in BOUNDARIES:
+                text.getTextAtOffset(offset, boundary)
+                text.getTextBeforeOffset(offset, boundary)
+                text.getTextAfterOffset(offset, boundary)
+            text.getAttributeRun(offset, False)
+            text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            queried += 1
+        start, end = text.getAttributeRun(0, False)[1:3]
+        if node.getRoleName() in ("text", "label") and length and node.name != "关于帮助":
+            check((start, end) == (0, length), f"{what}: attributes run {start}-{end} of {length} characters")
+    except Exception as e:  # GLib.Error on a time-out
+        check(False, f"{what}: a text query got no answer ({e})")
+        break
+print(f"text queries: {queried} offsets answered")
+
 # The tab shown is marked selected; pressing the other selects it, and the
 # change arrives as an event.
 def selected(node):

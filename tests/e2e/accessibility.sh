@@ -8,6 +8,7 @@ source "$(dirname "$0")/lib.sh"
 log=$WORK/timer.log
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" 2>"$log" &
 pid=$!
+pids+=("$pid")
 wid=$(wait_window) || fail "no window"
 wait_painted "$wid" || fail "the window was never painted"
 eval "$(xdotool getwindowgeometry --shell "$wid")"

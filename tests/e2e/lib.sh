@@ -20,8 +20,15 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   # Waited for: an X server still on its way out removes its socket, which
-  # may by then belong to the next run's server of the same number.
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  # may by then belong to the next run's server of the same number. A
+  # process that does not end on SIGTERM (a hung program under test) is
+  # killed after 10 s.
+  local end=$(( $(date +%s) + 10 ))
+  for p in "${pids[@]}"; do
+    while kill -0 "$p" 2>/dev/null && [ "$(date +%s)" -le "$end" ]; do sleep 0.1; done
+    kill -KILL "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
   rm -rf --one-file-system "$WORK"
 }
 trap cleanup EXIT

@@ -20,6 +20,7 @@ alive() { kill -0 "$1" 2>/dev/null || fail "the timer ended: $(tail -n 5 "$WORK/
 start_timer() {
   SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" 2>"$WORK/timer.log" &
   timer=$!
+  pids+=("$timer")
   wid=$(wait_window) || fail "no window"
   wait_painted "$wid" || fail "the window was never painted"
 }
