@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+class SessionSignals::EndFilter {};
+
 namespace {
 
 int pipeFds[2] = {-1, -1};
@@ -60,7 +62,50 @@ SessionSignals::~SessionSignals()
     }
 }
 
+#elif defined(Q_OS_WIN)
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+
+#include <windows.h>
+
+// The session's end as Windows tells it, before Qt takes it (Qt quits by
+// closing every window, which is a user's close to the window).
+class SessionSignals::EndFilter : public QAbstractNativeEventFilter {
+public:
+    explicit EndFilter(SessionSignals& owner) : owner_(owner) {}
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
+    {
+        const MSG* msg = static_cast<const MSG*>(message);
+        // Sent to every top-level window: acted on once. A session end that
+        // was called off (wParam FALSE) changes nothing.
+        if (msg->message == WM_ENDSESSION && msg->wParam != FALSE && !ended_) {
+            ended_ = true;
+            if (owner_.onSignal_)
+                owner_.onSignal_();
+        }
+        return false;
+    }
+
+private:
+    SessionSignals& owner_;
+    bool ended_ = false;
+};
+
+SessionSignals::SessionSignals(std::function<void()> onSignal, QObject* parent)
+    : QObject(parent), onSignal_(std::move(onSignal)), filter_(std::make_unique<EndFilter>(*this))
+{
+    QCoreApplication::instance()->installNativeEventFilter(filter_.get());
+}
+
+SessionSignals::~SessionSignals()
+{
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(filter_.get());
+}
+
 #else
+
+class SessionSignals::EndFilter {};
 
 SessionSignals::SessionSignals(std::function<void()> onSignal, QObject* parent)
     : QObject(parent), onSignal_(std::move(onSignal))

@@ -9,6 +9,10 @@
 #include "TimerApplication.h"
 #include "WorkerThread.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 TNeoForm* NeoForm = nullptr;
 
 bool silenceWorkers()
@@ -31,8 +35,15 @@ int runTimer(int argc, char** argv)
     const auto prepared = TimerApplication::prepareFonts(decodeFramePictures);
     joinAccessibilityBus();
     TimerApplication app(qtArgc, qtArgv);
+#ifdef Q_OS_WIN
+    // Held while any copy runs: the installer and the uninstaller look for
+    // it and ask for the timer to be closed first (the same name there).
+    const HANDLE running = ::CreateMutexW(nullptr, FALSE, L"VantoliTimerRunning");
+#endif
     // A logout or kill ends the run as a close does, but opens no page.
     SessionSignals sessionEnd([] {
+        // Speech stops first: the session may end the process right after.
+        voice::SoundChannel::instance().shutdown();
         if (Form1 != nullptr)
             Form1->endSession();
     });
@@ -56,5 +67,9 @@ int runTimer(int argc, char** argv)
         NeoForm = nullptr;
         Form1 = nullptr;
     }
+#ifdef Q_OS_WIN
+    if (running != nullptr)
+        ::CloseHandle(running);
+#endif
     return 0;
 }
