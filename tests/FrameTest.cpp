@@ -390,7 +390,10 @@ TEST(Frame, PicturesDrawnForEachScale)
         EXPECT_GE(unevenBlocks(sharp), 4) << name;
     }
     // The window's icon too, for trays and title bars at 2x.
-    EXPECT_EQ(TForm1::mainIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
+    const QImage icon = TForm1::mainIcon().pixmap(QSize(64, 64)).toImage();
+    EXPECT_EQ(icon.size(), QSize(64, 64));
+    EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0) << "the corners show what is behind";
+    EXPECT_EQ(icon.pixelColor(32, 32).alpha(), 255);
 }
 
 // On a screen at 2x the frame's buttons draw their 2x drawings, and the

@@ -3,7 +3,8 @@
 
 Plain Python draws every pixel; cjpeg (libjpeg-turbo-progs) writes the JPEGs
 as baseline JFIF with no chroma subsampling; the bitmaps are written here as
-uncompressed 24-bit BMP. Usage: tools/make_artwork.py [output-dir]
+uncompressed 24-bit BMP, the icon's PNGs as RGBA and its ICO with 32-bit,
+24-bit and PNG entries. Usage: tools/make_artwork.py [output-dir]
 """
 import math
 import os
@@ -17,6 +18,7 @@ FRAME_GREY = (207, 207, 207)
 LIGHT_GREY = (226, 228, 232)
 DEEP_BLUE = (14, 34, 92)
 WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
 
 
 def mix(a, b, t):
@@ -158,7 +160,8 @@ def bottom_cap(w, left):
 
 
 def icon_colour(x, y):
-    """The program's icon on a 32 x 32 grid: a clock face."""
+    """The program's icon on a 32 x 32 grid: a clock face, None (transparent)
+    outside it."""
     if rect(x, y, 16, 16, 23, 18):
         return (210, 50, 40)
     if rect(x, y, 15, 7, 17, 17):
@@ -166,7 +169,7 @@ def icon_colour(x, y):
     d = math.hypot(x - 16, y - 16)
     if d <= 15:
         return mix((30, 66, 146), (74, 124, 200), clamp((y - 0.5) / 31)) if d > 12.5 else (246, 248, 252)
-    return (0, 0, 0)
+    return None
 
 
 def icon():
@@ -174,26 +177,37 @@ def icon():
 
 
 class Pixels:
-    def __init__(self, w, h, px):
-        self.w, self.h, self.px = w, h, px
+    """Colours (straight, not premultiplied) and an alpha of 0 to 255 a pixel."""
+
+    def __init__(self, w, h, px, alpha):
+        self.w, self.h, self.px, self.alpha = w, h, px, alpha
 
 
-def render(p, scale):
+def render(p, scale, backdrop=None):
     """The picture's pixels at a scale: its centre at scale 1, else the mean
-    of 4 x 4 samples a pixel, so that edges are smoothed rather than stepped."""
+    of 4 x 4 samples a pixel, so that edges are smoothed rather than stepped.
+    Transparent samples set the alpha and leave the colour alone, so edges do
+    not darken; with a backdrop they take its colour instead, for formats
+    without alpha."""
     w, h = math.ceil(p.w * scale - 1e-9), math.ceil(p.h * scale - 1e-9)
     n = 1 if scale == 1 else 4
     offsets = [(i + 0.5) / n for i in range(n)]
 
     def pixel(px, py):
-        total = [0, 0, 0]
+        total, inside = [0, 0, 0], 0
         for oy in offsets:
             for ox in offsets:
                 c = p.colour((px + ox) / scale, (py + oy) / scale)
+                if c is None:
+                    if backdrop is None:
+                        continue
+                    c = backdrop
+                inside += 1
                 total[0] += c[0]
                 total[1] += c[1]
                 total[2] += c[2]
-        return tuple(round(t / (n * n)) for t in total)
+        colour = tuple(round(t / inside) for t in total) if inside else BLACK
+        return colour, round(255 * inside / (n * n))
 
     if p.along == "rows":
         rows = [[pixel(0, y)] * w for y in range(h)]
@@ -202,7 +216,7 @@ def render(p, scale):
         rows = [list(line) for _ in range(h)]
     else:
         rows = [[pixel(x, y) for x in range(w)] for y in range(h)]
-    return Pixels(w, h, rows)
+    return Pixels(w, h, [[c for c, _ in row] for row in rows], [[a for _, a in row] for row in rows])
 
 
 def ppm(p):
@@ -236,10 +250,12 @@ def write_bmp(p, path):
 
 
 def png_bytes(p):
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in p.px)
+    """An RGBA PNG."""
+    raw = b"".join(b"\x00" + bytes(v for c, a in zip(row, alpha) for v in c + (a,))
+                   for row, alpha in zip(p.px, p.alpha))
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", p.w, p.h, 8, 2, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", p.w, p.h, 8, 6, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
@@ -248,29 +264,39 @@ def write_png(p, path):
         f.write(png_bytes(p))
 
 
-def ico_entry(p):
-    """A 24-bit bitmap entry, or a PNG one at 256 pixels as Windows reads them."""
+def ico_entry(p, bits):
+    """A bitmap entry of 32 (BGRA) or 24 bits, or a PNG one at 256 pixels as
+    Windows reads them. The AND mask marks pixels under half covered: it is
+    all a 24-bit entry has for transparency."""
     if p.w >= 256:
         return png_bytes(p)
-    xor = bytearray()
-    for row in reversed(p.px):
-        for r, g, b in row:
-            xor += bytes((b, g, r))
-    mask = bytes(((p.w + 31) // 32) * 4 * p.h)
-    info = struct.pack("<IiiHHIIiiII", 40, p.w, p.h * 2, 1, 24, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return info + bytes(xor) + mask
+    xor, mask, stride = bytearray(), bytearray(), (p.w + 31) // 32 * 4
+    for row, alpha in zip(reversed(p.px), reversed(p.alpha)):
+        line, bits_row = bytearray(), 0
+        for (r, g, b), a in zip(row, alpha):
+            clear = a < 128
+            bits_row = bits_row << 1 | clear
+            if bits == 32:
+                line += bytes((b, g, r, a))
+            else:
+                # black under a set mask bit leaves the screen as it is
+                line += bytes(3) if clear else bytes((b, g, r))
+        xor += line + bytes(-len(line) % 4)
+        mask += (bits_row << (stride * 8 - p.w)).to_bytes(stride, "big")
+    info = struct.pack("<IiiHHIIiiII", 40, p.w, p.h * 2, 1, bits, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    return info + bytes(xor) + bytes(mask)
 
 
-def write_ico(pictures, path):
-    """The Windows main icon, one entry a size."""
-    entries = [ico_entry(p) for p in pictures]
-    offset = 6 + 16 * len(entries)
-    header = struct.pack("<HHH", 0, 1, len(entries))
-    for p, e in zip(pictures, entries):
-        header += struct.pack("<BBBBHHII", p.w % 256, p.h % 256, 0, 0, 1, 24, len(e), offset)
+def write_ico(entries, path):
+    """The Windows main icon from (picture, bits) pairs; bits is 32 for a PNG."""
+    data = [ico_entry(p, bits) for p, bits in entries]
+    offset = 6 + 16 * len(data)
+    header = struct.pack("<HHH", 0, 1, len(data))
+    for (p, bits), e in zip(entries, data):
+        header += struct.pack("<BBBBHHII", p.w % 256, p.h % 256, 0, 0, 1, bits, len(e), offset)
         offset += len(e)
     with open(path, "wb") as f:
-        f.write(header + b"".join(entries))
+        f.write(header + b"".join(data))
 
 
 # The scales drawn besides 1: the usual desktop scalings. A picture for scale
@@ -308,13 +334,22 @@ def main():
                 write_jpeg(render(picture, scale), os.path.join(frame, scaled_name(name, scale)), work)
             for name, picture in bitmaps.items():
                 write_bmp(render(picture, scale), os.path.join(frame, scaled_name(name, scale)))
-    # By size: Qt would read "@2x" in an icon's name as a scale.
-    write_bmp(render(icon(), 1), os.path.join(out, "icon.bmp"))
+    # By size: Qt would read "@2x" in an icon's name as a scale. The BMPs have
+    # no alpha, so they show the icon on black as they always have; the window
+    # and tray take the PNGs.
+    drawn = {size: render(icon(), size / 32) for size in (16, 24, 32, 48, 64, 256)}
+    write_bmp(render(icon(), 1, BLACK), os.path.join(out, "icon.bmp"))
     for size in (48, 64):
-        write_bmp(render(icon(), size / 32), os.path.join(out, "icon%d.bmp" % size))
-    write_png(render(icon(), 1), os.path.join(out, "vantoli-timer.png"))  # for the desktop entry
-    write_png(render(icon(), 8), os.path.join(out, "vantoli-timer-256.png"))
-    write_ico([render(icon(), size / 32) for size in (16, 24, 32, 48, 64, 256)], os.path.join(out, "icon.ico"))
+        write_bmp(render(icon(), size / 32, BLACK), os.path.join(out, "icon%d.bmp" % size))
+    for size in (32, 48, 64):
+        write_png(drawn[size], os.path.join(out, "icon%d.png" % size))
+    write_png(drawn[32], os.path.join(out, "vantoli-timer.png"))  # for the desktop entry
+    write_png(drawn[256], os.path.join(out, "vantoli-timer-256.png"))
+    # Windows takes the 32-bit entries where it can; the 24-bit ones are for
+    # whatever reads only those.
+    small = (16, 24, 32, 48, 64)
+    write_ico([(drawn[s], 32) for s in small] + [(drawn[s], 24) for s in small] + [(drawn[256], 32)],
+              os.path.join(out, "icon.ico"))
     print("wrote", len(jpegs) + len(bitmaps), "frame pictures at", 1 + len(SCALES), "scales and the icon to", out)
 
 

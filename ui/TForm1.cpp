@@ -169,9 +169,10 @@ QUrl TForm1::makerPage() { return QUrl(QStringLiteral("http://www.example.com/")
 
 QIcon TForm1::mainIcon()
 {
-    // Drawn at 32, 48 and 64 pixels, for trays and title bars at any scale.
+    // Drawn at 32, 48 and 64 pixels, for trays and title bars at any scale,
+    // with see-through corners.
     QIcon icon;
-    for (const char* name : {":/icon/icon.bmp", ":/icon/icon48.bmp", ":/icon/icon64.bmp"})
+    for (const char* name : {":/icon/icon32.png", ":/icon/icon48.png", ":/icon/icon64.png"})
         icon.addPixmap(QPixmap(QString::fromLatin1(name)));
     return icon;
 }
@@ -475,6 +476,9 @@ void TForm1::FormClose() { QDesktopServices::openUrl(makerPage()); }
 void TForm1::endSession()
 {
     sessionEnding_ = true;
+    // Gone at once: the session may end the process as soon as it is told.
+    if (trycn1 != nullptr)
+        trycn1->hide();
     close();
 }
 
