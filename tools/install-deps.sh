@@ -13,7 +13,7 @@ test_pkgs=(libgtest-dev fonts-noto-cjk xvfb xauth xdotool openbox wmctrl trayer 
            lintian desktop-file-utils appstream debootstrap
            weston haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
            at-spi2-core python3-pyatspi orca libglib2.0-bin
-           g++-mingw-w64-x86-64-posix ninja-build wine64 nsis zip)
+           g++-mingw-w64-x86-64-posix ninja-build wine64 nsis zip python3-pefile)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")

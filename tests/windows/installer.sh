@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The installer as a user runs it, silently, in a Wine prefix of its own: the
-# files, the Start-menu entry and the entry in the installed programs are
-# there; the installed program starts, and its close opens the maker's page
-# through Wine's browser hook (a stub here) and ends with 0; the uninstaller
-# leaves nothing of it behind. Judged by the files and the registry, not by
-# exit codes (a 32-bit installer on this Wine "succeeds" without a trace).
+# files, the Start-menu entry (starting in the program's folder) and the entry
+# in the installed programs (with its size) are there; the installer's
+# version block is complete and it is aware of the screen's scale. While the
+# installed program runs, neither the uninstaller (silent: code 2; shown: it
+# asks to close the timer first) nor a second install changes anything. Then
+# its close opens the maker's page through Wine's browser hook (a stub here)
+# and ends with 0, and the uninstaller leaves nothing of it behind. Judged by
+# the files and the registry, not by exit codes alone (a 32-bit installer on
+# this Wine "succeeds" without a trace).
 #   installer.sh SETUP.EXE
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 export VANTOLI_EXE=$setup CAPTURE_CLIPS=true
@@ -31,6 +35,19 @@ grep -A12 'Uninstall\\\\VantoliTimer\]' "$WINEPREFIX/user.reg" | grep -q '"Quiet
   fail "no quiet uninstall entry"
 echo "installed: $(cd "$dir" && find . -type f | sort | tr '\n' ' ')"
 
+# What Windows shows of it: the shortcut's working folder, the size in the
+# installed programs, the installer's version block and scale awareness.
+facts() { /usr/bin/python3 "$(dirname "$0")/pe_facts.py" "$@"; }
+windir=C:$(echo "${dir#"$WINEPREFIX"/drive_c}" | tr / '\\')
+[ "$(facts workdir "$link")" = "$windir" ] || fail "the shortcut starts in '$(facts workdir "$link")', not $windir"
+size=$(grep -A14 'Uninstall\\\\VantoliTimer\]' "$WINEPREFIX/user.reg" | sed -n 's/^"EstimatedSize"=dword:\([0-9a-f]*\)/\1/p')
+[ -n "$size" ] && [ $((16#$size)) -gt 10000 ] || fail "no size in the installed programs: '$size'"
+echo "installed size: $((16#$size)) KiB"
+version=$(facts version "$setup")
+for want in "ProductName=$TITLE" "CompanyName=Vantoli工作室" "ProductVersion=[0-9.]+" "FileVersion=[0-9.]+" "dpiAware=true"; do
+  echo "$version" | grep -Eqx "$want" || fail "the installer's version block lacks $want: $(echo "$version" | tr '\n' ' ')"
+done
+
 # The installed program, started from where it was installed.
 SDL_AUDIODRIVER=dummy wine64 "$dir/vantoli-timer.exe" >"$WORK/timer.log" 2>&1 &
 pid=$!
@@ -38,6 +55,41 @@ pids+=($pid)
 wid=$(wait_window 60) || fail "the installed program showed no window"
 wait_painted "$wid" || fail "the installed program's window was never painted"
 screenshot windows-installed.png
+before=$(cd "$dir" && find . -type f -exec md5sum {} + | sort)
+unchanged() { # what was done
+  [ "$(cd "$dir" && find . -type f -exec md5sum {} + | sort)" = "$before" ] || fail "$1 changed the installation"
+  [ -f "$link" ] || fail "$1 removed the Start-menu entry"
+  grep -q 'Uninstall\\\\VantoliTimer\]' "$WINEPREFIX/user.reg" || fail "$1 removed the installed programs' entry"
+}
+# Silent, in place (no copy of itself, so its code is its own): refused.
+rc=0
+wine64 "$dir/uninstall.exe" /S "_?=$windir" >/dev/null 2>&1 || rc=$?
+[ "$rc" -eq 2 ] || fail "the silent uninstall while the timer runs ended with $rc, not 2"
+unchanged "a silent uninstall while the timer runs"
+# Shown: it asks, in Chinese, to close the timer first; Cancel leaves all.
+wine64 "$dir/uninstall.exe" "_?=$windir" >/dev/null 2>&1 &
+uninstaller=$!
+box=
+for _ in $(seq 300); do
+  box=$(xdotool search --onlyvisible --name '卸载' 2>/dev/null | head -n 1) && [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "the uninstaller showed no question while the timer runs"
+wait_painted "$box" || fail "the uninstaller's question was never painted"
+screenshot windows-uninstall-running.png
+# The question has the focus, as it opens.
+xdotool key Escape
+rc=0
+wait "$uninstaller" || rc=$?
+[ "$rc" -eq 2 ] || fail "the uninstall cancelled while the timer runs ended with $rc, not 2"
+unchanged "a cancelled uninstall while the timer runs"
+# An install over the running copy: refused, silent, with code 2.
+rc=0
+wine64 "$setup" /S >/dev/null 2>&1 || rc=$?
+[ "$rc" -eq 2 ] || fail "an install over the running timer ended with $rc, not 2"
+unchanged "an install over the running timer"
+kill -0 "$pid" 2>/dev/null || fail "the timer ended during the refused uninstalls"
+
 wmctrl -c "$TITLE"
 expect_exit_zero "$pid"
 for _ in $(seq 200); do [ "$(opened_count)" -ge 1 ] && break; sleep 0.1; done
