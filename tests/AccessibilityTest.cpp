@@ -76,7 +76,7 @@ TEST(TextPieces, EveryOffsetAndBoundary)
         EXPECT_EQ(piece(textpieces::after(c.text, c.offset, c.boundary)), c.after) << what;
     }
     // Whatever the text and offset, the answer is a piece of the text.
-    for (const QString text : {QStringLiteral("40"), QStringLiteral("现在 12:30. 还剩 五 分钟!"), QStringLiteral(" a  b ")}) {
+    for (const QString& text : {QStringLiteral("40"), QStringLiteral("现在 12:30. 还剩 五 分钟!"), QStringLiteral(" a  b ")}) {
         for (int offset = -2; offset <= text.size() + 2; ++offset) {
             for (Boundary b : kBoundaries) {
                 for (auto query : {textpieces::at, textpieces::before, textpieces::after}) {
@@ -259,7 +259,10 @@ TEST(AccessibleActions, EachDoesWhatItsClickDoes)
             node->actionInterface()->doAction(action);
             // Some actions press later, from the event loop, as a click's
             // release would.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return effectOn(w, urls.opened - before) == clicked; }, 5000)) << what;
+            // (The deadline only catches a hang; the comparison says what differs.)
+            [[maybe_unused]] const bool same =
+                QTest::qWaitFor([&] { return effectOn(w, urls.opened - before) == clicked; }, 5000);
+            EXPECT_EQ(effectOn(w, urls.opened - before), clicked) << what;
         }
     }
     QDesktopServices::unsetUrlHandler("http");
@@ -360,8 +363,9 @@ TEST(Keyboard, CtrlTabTurnsThePageFromAnywhere)
         ASSERT_NE(now, nullptr);
         QTest::keyClick(now, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(window.pgc1->currentIndex(), 0) << at->objectName().toStdString();
-        if (at != window.edtSec)
+        if (at != window.edtSec) {
             EXPECT_EQ(QApplication::focusWidget(), at);
+        }
     }
 }
 

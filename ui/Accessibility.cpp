@@ -149,7 +149,7 @@ private:
 // The count as a label: its text is the count, and so is its name, which
 // readers take for a label's text; the caption labels it. Read when asked
 // for, never announced.
-class CountDisplay : public QAccessibleWidget, public QAccessibleTextInterface {
+class CountDisplay : public QAccessibleWidget, public OneLineText {
 public:
     explicit CountDisplay(CountLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
@@ -170,17 +170,9 @@ public:
             return QAccessibleWidget::text(t);
         }
     }
+    using OneLineText::text;
 
-    // The text interface, read only: the count.
-    QString text(int startOffset, int endOffset) const override
-    {
-        const QString count = label()->text();
-        if (endOffset < 0 || endOffset > count.size())
-            endOffset = int(count.size());
-        startOffset = std::clamp(startOffset, 0, endOffset);
-        return count.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(label()->text().size()); }
+    // The rest of the text interface: read only, no cursor.
     void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
@@ -191,31 +183,9 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override
-    {
-        // One look for the whole count.
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                             int* endOffset) const override
-    {
-        const QString count = label()->text();
-        return textpieces::take(count, textpieces::before(count, offset, boundary), startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                            int* endOffset) const override
-    {
-        const QString count = label()->text();
-        return textpieces::take(count, textpieces::after(count, offset, boundary), startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                         int* endOffset) const override
-    {
-        const QString count = label()->text();
-        return textpieces::take(count, textpieces::at(count, offset, boundary), startOffset, endOffset);
-    }
+
+protected:
+    QString wholeText() const override { return label()->text(); }
 
 private:
     CountLabel* label() const { return static_cast<CountLabel*>(widget()); }
@@ -547,9 +517,8 @@ void drawFocusOutline(QPainter& painter, const QRect& area)
     painter.setPen(Qt::NoPen);
     painter.setBrush(kFocusColour);
     // Two pixels along each edge, drawn as filled bands: no pen rounding.
-    const QRect r = area;
-    painter.drawRect(QRect(r.left(), r.top(), r.width(), 2));
-    painter.drawRect(QRect(r.left(), r.bottom() - 1, r.width(), 2));
-    painter.drawRect(QRect(r.left(), r.top(), 2, r.height()));
-    painter.drawRect(QRect(r.right() - 1, r.top(), 2, r.height()));
+    painter.drawRect(QRect(area.left(), area.top(), area.width(), 2));
+    painter.drawRect(QRect(area.left(), area.bottom() - 1, area.width(), 2));
+    painter.drawRect(QRect(area.left(), area.top(), 2, area.height()));
+    painter.drawRect(QRect(area.right() - 1, area.top(), 2, area.height()));
 }

@@ -1,7 +1,5 @@
 #include "EditBoxAccessible.h"
 
-#include "TextBoundaries.h"
-
 #include <QFontMetrics>
 #include <QLineEdit>
 
@@ -10,6 +8,8 @@
 EditBoxAccessible::EditBoxAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
 QLineEdit* EditBoxAccessible::edit() const { return static_cast<QLineEdit*>(widget()); }
+
+QString EditBoxAccessible::wholeText() const { return edit()->text(); }
 
 void* EditBoxAccessible::interface_cast(QAccessible::InterfaceType type)
 {
@@ -44,18 +44,7 @@ QAccessible::State EditBoxAccessible::state() const
     return s;
 }
 
-// -2 stands for the cursor.
-int EditBoxAccessible::resolve(int offset) const { return offset == -2 ? edit()->cursorPosition() : offset; }
-
 void EditBoxAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
-
-QString EditBoxAccessible::attributes(int, int* startOffset, int* endOffset) const
-{
-    // One look for the whole text.
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
-}
 
 int EditBoxAccessible::cursorPosition() const { return edit()->cursorPosition(); }
 
@@ -93,36 +82,6 @@ void EditBoxAccessible::selection(int selectionIndex, int* startOffset, int* end
     *endOffset = edit()->selectionEnd();
 }
 
-QString EditBoxAccessible::text(int startOffset, int endOffset) const
-{
-    const QString all = edit()->text();
-    if (endOffset < 0 || endOffset > all.size())
-        endOffset = int(all.size());
-    startOffset = std::clamp(startOffset, 0, endOffset);
-    return all.mid(startOffset, endOffset - startOffset);
-}
-
-QString EditBoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                            int* endOffset) const
-{
-    const QString all = edit()->text();
-    return textpieces::take(all, textpieces::before(all, resolve(offset), boundaryType), startOffset, endOffset);
-}
-
-QString EditBoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                           int* endOffset) const
-{
-    const QString all = edit()->text();
-    return textpieces::take(all, textpieces::after(all, resolve(offset), boundaryType), startOffset, endOffset);
-}
-
-QString EditBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                        int* endOffset) const
-{
-    const QString all = edit()->text();
-    return textpieces::take(all, textpieces::at(all, resolve(offset), boundaryType), startOffset, endOffset);
-}
-
 void EditBoxAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
@@ -140,8 +99,6 @@ void EditBoxAccessible::setSelection(int selectionIndex, int startOffset, int en
     endOffset = std::clamp(endOffset, 0, length);
     edit()->setSelection(startOffset, endOffset - startOffset);
 }
-
-int EditBoxAccessible::characterCount() const { return int(edit()->text().size()); }
 
 void EditBoxAccessible::scrollToSubstring(int startIndex, int endIndex)
 {

@@ -118,3 +118,42 @@ QString take(const QString& text, Piece piece, int* startOffset, int* endOffset)
 }
 
 } // namespace textpieces
+
+QString OneLineText::text(int startOffset, int endOffset) const
+{
+    const QString all = wholeText();
+    if (endOffset < 0 || endOffset > all.size())
+        endOffset = int(all.size());
+    startOffset = std::clamp(startOffset, 0, endOffset);
+    return all.mid(startOffset, endOffset - startOffset);
+}
+
+int OneLineText::characterCount() const { return int(wholeText().size()); }
+
+QString OneLineText::attributes(int, int* startOffset, int* endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
+
+QString OneLineText::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                      int* endOffset) const
+{
+    const QString all = wholeText();
+    return textpieces::take(all, textpieces::before(all, resolve(offset), boundary), startOffset, endOffset);
+}
+
+QString OneLineText::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                     int* endOffset) const
+{
+    const QString all = wholeText();
+    return textpieces::take(all, textpieces::after(all, resolve(offset), boundary), startOffset, endOffset);
+}
+
+QString OneLineText::textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                  int* endOffset) const
+{
+    const QString all = wholeText();
+    return textpieces::take(all, textpieces::at(all, resolve(offset), boundary), startOffset, endOffset);
+}

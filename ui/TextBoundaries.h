@@ -25,3 +25,27 @@ Piece after(const QString& text, int offset, QAccessible::TextBoundaryType bound
 QString take(const QString& text, Piece piece, int* startOffset, int* endOffset);
 
 } // namespace textpieces
+
+// The reading side of a text interface over a short one-line text (an edit
+// box, a count display): any range, the pieces at, before and after every
+// offset, and the whole text as one run of attributes (a reader cuts what
+// it speaks to the run). The rest of the interface is the control's.
+class OneLineText : public QAccessibleTextInterface {
+public:
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override;
+
+protected:
+    virtual QString wholeText() const = 0;
+
+private:
+    // -2 stands for the cursor.
+    int resolve(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+};
