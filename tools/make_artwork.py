@@ -3,7 +3,7 @@
 
 Plain Python draws every pixel; cjpeg (libjpeg-turbo-progs) writes the JPEGs
 as baseline JFIF with no chroma subsampling; the bitmaps are written here as
-uncompressed 24-bit BMP, the icon's PNGs as RGBA and its ICO with 32-bit,
+uncompressed 24-bit BMP; the icon's PNGs as RGBA and its ICO with 32-bit,
 24-bit and PNG entries. Usage: tools/make_artwork.py [output-dir]
 """
 import math
@@ -183,12 +183,11 @@ class Pixels:
         self.w, self.h, self.px, self.alpha = w, h, px, alpha
 
 
-def render(p, scale, backdrop=None):
+def render(p, scale):
     """The picture's pixels at a scale: its centre at scale 1, else the mean
     of 4 x 4 samples a pixel, so that edges are smoothed rather than stepped.
     Transparent samples set the alpha and leave the colour alone, so edges do
-    not darken; with a backdrop they take its colour instead, for formats
-    without alpha."""
+    not darken."""
     w, h = math.ceil(p.w * scale - 1e-9), math.ceil(p.h * scale - 1e-9)
     n = 1 if scale == 1 else 4
     offsets = [(i + 0.5) / n for i in range(n)]
@@ -199,9 +198,7 @@ def render(p, scale, backdrop=None):
             for ox in offsets:
                 c = p.colour((px + ox) / scale, (py + oy) / scale)
                 if c is None:
-                    if backdrop is None:
-                        continue
-                    c = backdrop
+                    continue
                 inside += 1
                 total[0] += c[0]
                 total[1] += c[1]
@@ -334,13 +331,8 @@ def main():
                 write_jpeg(render(picture, scale), os.path.join(frame, scaled_name(name, scale)), work)
             for name, picture in bitmaps.items():
                 write_bmp(render(picture, scale), os.path.join(frame, scaled_name(name, scale)))
-    # By size: Qt would read "@2x" in an icon's name as a scale. The BMPs have
-    # no alpha, so they show the icon on black as they always have; the window
-    # and tray take the PNGs.
+    # By size: Qt would read "@2x" in an icon's name as a scale.
     drawn = {size: render(icon(), size / 32) for size in (16, 24, 32, 48, 64, 256)}
-    write_bmp(render(icon(), 1, BLACK), os.path.join(out, "icon.bmp"))
-    for size in (48, 64):
-        write_bmp(render(icon(), size / 32, BLACK), os.path.join(out, "icon%d.bmp" % size))
     for size in (32, 48, 64):
         write_png(drawn[size], os.path.join(out, "icon%d.png" % size))
     write_png(drawn[32], os.path.join(out, "vantoli-timer.png"))  # for the desktop entry
