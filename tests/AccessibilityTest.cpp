@@ -4,12 +4,12 @@
 #include "ErrorReport.h"
 #include "TForm1.h"
 #include "TextBoundaries.h"
+#include "UrlSink.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -132,14 +132,6 @@ TEST(AccessibleText, EveryControlAnswersEveryQuery)
 
 namespace {
 
-class UrlCounter : public QObject {
-    Q_OBJECT
-public:
-    int opened = 0;
-public slots:
-    void open(const QUrl&) { ++opened; }
-};
-
 // What a click or an action leaves behind that a user could tell.
 struct Effect {
     std::map<std::string, std::string> state;
@@ -172,8 +164,7 @@ Effect effectOn(TForm1& w, int urls)
 // countdowns, the pages, the links, the frame's buttons.
 TEST(AccessibleActions, EachDoesWhatItsClickDoes)
 {
-    UrlCounter urls;
-    QDesktopServices::setUrlHandler("http", &urls, "open");
+    UrlSink pages;
     // Both chime boxes cleared by the user: the chime rests, and a tick of
     // either must wake it.
     auto prepare = [](TForm1& w) {
@@ -243,14 +234,14 @@ TEST(AccessibleActions, EachDoesWhatItsClickDoes)
                 TForm1 w;
                 w.show();
                 prepare(w);
-                const int before = urls.opened;
+                const int before = int(pages.urls.size());
                 click->second(w);
-                clicked = effectOn(w, urls.opened - before);
+                clicked = effectOn(w, int(pages.urls.size()) - before);
             }
             TForm1 w;
             w.show();
             prepare(w);
-            const int before = urls.opened;
+            const int before = int(pages.urls.size());
             QAccessibleInterface* node = nullptr;
             for (QAccessibleInterface* n : treeOf(&w))
                 if (nameOf(n).toStdString() == name)
@@ -261,11 +252,10 @@ TEST(AccessibleActions, EachDoesWhatItsClickDoes)
             // release would.
             // (The deadline only catches a hang; the comparison says what differs.)
             [[maybe_unused]] const bool same =
-                QTest::qWaitFor([&] { return effectOn(w, urls.opened - before) == clicked; }, 5000);
-            EXPECT_EQ(effectOn(w, urls.opened - before), clicked) << what;
+                QTest::qWaitFor([&] { return effectOn(w, int(pages.urls.size()) - before) == clicked; }, 5000);
+            EXPECT_EQ(effectOn(w, int(pages.urls.size()) - before), clicked) << what;
         }
     }
-    QDesktopServices::unsetUrlHandler("http");
 }
 
 namespace {
@@ -369,4 +359,3 @@ TEST(Keyboard, CtrlTabTurnsThePageFromAnywhere)
     }
 }
 
-#include "AccessibilityTest.moc"

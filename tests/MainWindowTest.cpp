@@ -1,5 +1,6 @@
 #include "TForm1.h"
 #include "TimerApplication.h"
+#include "UrlSink.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QRadioButton>
@@ -28,22 +28,9 @@
 
 namespace {
 
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QDesktopServices::setUrlHandler("http", &sink, "open");
-        window.show();
-    }
-    void TearDown() override { QDesktopServices::unsetUrlHandler("http"); }
+    void SetUp() override { window.show(); }
     UrlSink sink;
     TForm1 window;
 };
@@ -347,8 +334,9 @@ TEST_F(MainWindowTest, AccessibleTree)
         // (The page not shown, and the help text's scroll bars, which it
         // never shows, are listed as invisible, as Qt lists them.)
         auto* widget = qobject_cast<QWidget*>(node->object());
-        if (widget && window.pgc1->indexOf(widget) < 0 && !window.mmoHelp->isAncestorOf(widget))
+        if (widget && window.pgc1->indexOf(widget) < 0 && !window.mmoHelp->isAncestorOf(widget)) {
             EXPECT_FALSE(widget->isHidden()) << what;
+        }
     }
     EXPECT_TRUE(named(QAccessible::Button, "还原").isEmpty());
     EXPECT_TRUE(named(QAccessible::Button, "最大化").isEmpty());
@@ -507,7 +495,6 @@ TEST(MainWindow, TypedHelpTextIsGoneAtTheNextStart)
     EXPECT_EQ(second.mmoHelp->toPlainText(), original);
 }
 
-#include "MainWindowTest.moc"
 
 // Qt's own texts are Chinese like the rest: the error box's button and the
 // edits' context menus.

@@ -2,33 +2,17 @@
 #include "Spies.h"
 #include "Startup.h"
 #include "TForm1.h"
+#include "UrlSink.h"
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
-#include <QUrl>
-
 #include <thread>
-
-namespace {
-
-// Takes the maker's page instead of a browser.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    int opened = 0;
-public slots:
-    void open(const QUrl&) { ++opened; }
-};
-
-} // namespace
 
 // The window goes only after the speaking workers have ended, so no worker
 // reads the window or its clips after they are gone.
 TEST(Shutdown, ClosingWhileEightWorkersSpeak)
 {
     UrlSink sink;
-    QDesktopServices::setUrlHandler("http", &sink, "open");
     auto& channel = voice::SoundChannel::instance();
     for (int round = 0; round < 200; ++round) {
         channel.reopen();
@@ -54,8 +38,6 @@ TEST(Shutdown, ClosingWhileEightWorkersSpeak)
         delete window;
     }
     channel.reopen();
-    QDesktopServices::unsetUrlHandler("http");
-    EXPECT_EQ(sink.opened, 200) << "every close opens the maker's page once";
+    EXPECT_EQ(sink.urls.size(), 200) << "every close opens the maker's page once";
 }
 
-#include "ShutdownTest.moc"

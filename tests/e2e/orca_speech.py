@@ -117,36 +117,19 @@ class SpeechServer(speechserver.SpeechServer):
         GLib.idle_add(self._sayAllNext, utteranceIterator, progressCallback)
         return False
 
-    # Orca's rate, pitch and volume keys: heard as their spoken answer only.
-    def increaseSpeechRate(self, step=5):
-        self.speak(messages.SPEECH_FASTER)
-
-    def decreaseSpeechRate(self, step=5):
-        self.speak(messages.SPEECH_SLOWER)
-
-    def increaseSpeechPitch(self, step=0.5):
-        self.speak(messages.SPEECH_HIGHER)
-
-    def decreaseSpeechPitch(self, step=0.5):
-        self.speak(messages.SPEECH_LOWER)
-
-    def increaseSpeechVolume(self, step=0.5):
-        self.speak(messages.SPEECH_LOUDER)
-
-    def decreaseSpeechVolume(self, step=0.5):
-        self.speak(messages.SPEECH_SOFTER)
-
-    def updateCapitalizationStyle(self):
-        pass
-
-    def updatePunctuationLevel(self):
-        pass
-
-    def stop(self):
-        pass
-
     def shutdown(self):
         SpeechServer._active = None
 
-    def reset(self, text=None, acss=None):
-        pass
+
+# Orca's rate, pitch and volume keys: heard as their spoken answer only.
+def _answer(message):
+    return lambda self, step=None: self.speak(message)
+
+
+for _name, _message in (("increaseSpeechRate", messages.SPEECH_FASTER),
+                        ("decreaseSpeechRate", messages.SPEECH_SLOWER),
+                        ("increaseSpeechPitch", messages.SPEECH_HIGHER),
+                        ("decreaseSpeechPitch", messages.SPEECH_LOWER),
+                        ("increaseSpeechVolume", messages.SPEECH_LOUDER),
+                        ("decreaseSpeechVolume", messages.SPEECH_SOFTER)):
+    setattr(SpeechServer, _name, _answer(_message))
