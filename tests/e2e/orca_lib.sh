@@ -162,6 +162,8 @@ start_orca() {
   local start end
   [ -z "$orca_pid" ] || fail "start_orca: Orca already runs"
   orca_mark
+  # A log of an earlier Orca would answer for this one until it is replaced.
+  rm -f "$ORCA_LOG"
   start=$(date +%s%3N)
   # Orca's own words in English, the same on every machine.
   ORCA_SPOKEN_FILE=$ORCA_SPOKEN PATH="$WORK/orca-bin:$PATH" PYTHONDONTWRITEBYTECODE=1 \
@@ -171,11 +173,14 @@ start_orca() {
   # Ready: its event loop runs (its last start-up line) and it has said
   # that it is on.
   end=$(( $(date +%s) + ${ORCA_START_WAIT:-60} ))
-  until grep -q 'ORCA: Starting ATSPI registry' "$ORCA_LOG" 2>/dev/null && [ -n "$(orca_said)" ]; do
+  local log
+  while :; do
+    # One reading of the log for every question asked of it.
+    log=$(cat "$ORCA_LOG" 2>/dev/null || true)
+    grep -q 'ORCA: Starting ATSPI registry' <<<"$log" && [ -n "$(orca_said)" ] && break
     # Its speech set up without this module: nothing will be written down.
-    if grep -q 'SPEECH: Initialized' "$ORCA_LOG" 2>/dev/null \
-        && ! grep -q 'SPEECH: Using speech server factory: orca_speech' "$ORCA_LOG"; then
-      fail "Orca did not take orca_speech.py as its speech server: $(orca_failure) $(grep -E 'SPEECH:' "$ORCA_LOG" | head -n 5 | tr '\n' ' ')"
+    if grep -q 'SPEECH: Initialized' <<<"$log" && ! grep -q 'SPEECH: Using speech server factory: orca_speech' <<<"$log"; then
+      fail "Orca did not take orca_speech.py as its speech server: $(orca_failure) $(grep -E 'SPEECH:' <<<"$log" | head -n 5 | tr '\n' ' ')"
     fi
     if ! kill -0 "$orca_pid" 2>/dev/null || [ "$(date +%s)" -gt "$end" ]; then
       fail "Orca did not start within ${ORCA_START_WAIT:-60} s: $(orca_failure) output: $(tail -n 20 "$ORCA_OUT" | tr '\n' ' ') log end: $(tail -n 5 "$ORCA_LOG" 2>/dev/null | tr '\n' ' ')"
