@@ -1,3 +1,3 @@
-#include "Startup.h"
+#include "ui/Startup.h"
 
-int main(int argc, char** argv) { return runTimer(argc, argv); }
+int main(int argc, char** argv) { return ui::runTimer(argc, argv); }

@@ -11,11 +11,11 @@
 //                                process: prints each moment to be measured
 //                                ("mark WHAT MICROSECONDS", the wall clock) for
 //                                bench/windows-voice.sh to find in its recording
-#include "Announcer.h"
 #include "Capture.h"
-#include "Phrases.h"
-#include "SoundChannel.h"
-#include "TMyThread.h"
+#include "base/WorkerThread.h"
+#include "voice/Phrases.h"
+#include "voice/SoundChannel.h"
+#include "voice/SpokenAnnouncer.h"
 
 #include <QCoreApplication>
 
@@ -34,6 +34,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+using namespace voice;
 
 using namespace std::chrono;
 using Clock = steady_clock;
@@ -214,11 +216,11 @@ struct Cut {
 Cut cutDelay(Recorder& recorder, milliseconds after)
 {
     recorder.start();
-    PlayClip(shippedClips(), 1);
-    std::thread a([] { PlayClip(shippedClips(), 15); });
+    playClip(shippedClips(), 1);
+    std::thread a([] { playClip(shippedClips(), 15); });
     std::this_thread::sleep_for(after);
     const auto bStart = Clock::now();
-    PlayClip(shippedClips(), 5);
+    playClip(shippedClips(), 5);
     const auto handed = voice::SoundChannel::instance().lastClipStart();
     a.join();
     const auto stream = recorder.stop();
@@ -247,20 +249,20 @@ double tickToFirstSample(Recorder& recorder, Device device)
     auto& channel = voice::SoundChannel::instance();
     recorder.start();
     if (device == Device::Open) {
-        PlayClip(shippedClips(), 1);
+        playClip(shippedClips(), 1);
         std::this_thread::sleep_for(milliseconds(200));
     } else {
         channel.shutdown(); // the device closes, as after an idle while
         channel.reopen();
         if (device == Device::Prepared) {
-            WorkerAnnouncer().prepare(seconds(1));
+            SpokenAnnouncer(shippedClips()).prepare(seconds(1));
             std::this_thread::sleep_for(seconds(1));
         }
     }
     const auto tick = Clock::now();
-    WorkerAnnouncer().announce(2, 3);
+    SpokenAnnouncer(shippedClips()).announce(base::SecondsLeft{3});
     const double delay = recorder.firstSoundAfter(tick);
-    WorkerThread::waitForAll(seconds(5));
+    base::WorkerThread::waitForAll(seconds(5));
     recorder.stop();
     return delay;
 }
@@ -332,11 +334,9 @@ int main(int argc, char** argv)
         return 0;
     }
 #endif
-    ClipSpeaker speaker;
-    TMyThread::speaker = &speaker;
 
     if (!marks)
-        report("silence added at the joins of SpeakTime(11, 0)", joins(*recorder), "<= 10");
+        report("silence added at the joins of the time phrase for 11:00", joins(*recorder), "<= 10");
     else
         joins(*recorder);
     std::vector<double> handed, heard;
@@ -355,7 +355,6 @@ int main(int argc, char** argv)
             tickToFirstSample(*recorder, Device::Open);
             tickToFirstSample(*recorder, Device::Prepared);
         }
-        TMyThread::speaker = nullptr;
         return 0;
     }
     std::vector<double> closed, open, prepared;
@@ -367,6 +366,5 @@ int main(int argc, char** argv)
     report("tick to first sample, device closed", closed, "<= 30");
     report("tick to first sample, device already open (the path's own latency)", open, "-");
     report("tick to first sample, device opened a second ahead (every count that would open it, the chime)", prepared, "-");
-    TMyThread::speaker = nullptr;
     return 0;
 }

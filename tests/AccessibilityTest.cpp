@@ -1,9 +1,10 @@
 // What assistive tools meet beyond the tree's shape: text read at every
 // offset, actions that do what clicks do, a visible focus on every control,
 // Ctrl+Tab from anywhere.
-#include "ErrorReport.h"
-#include "TForm1.h"
-#include "TextBoundaries.h"
+#include "WindowParts.h"
+#include "ui/ErrorReport.h"
+#include "ui/MainWindow.h"
+#include "ui/TextBoundaries.h"
 #include "UrlSink.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+
+using namespace ui;
 
 namespace {
 
@@ -93,12 +96,12 @@ TEST(TextPieces, EveryOffsetAndBoundary)
 // is one run of attributes (a reader speaks no further than the run).
 TEST(AccessibleText, EveryControlAnswersEveryQuery)
 {
-    TForm1 window;
+    MainWindow window;
     window.show();
-    window.edtSec->setText(QStringLiteral("40"));
-    window.edtMin->setText(QStringLiteral("1 2 3"));
+    parts(window).secondsEdit->setText(QStringLiteral("40"));
+    parts(window).minutesEdit->setText(QStringLiteral("1 2 3"));
     for (int page : {0, 1}) {
-        window.pgc1->setCurrentIndex(page);
+        parts(window).pages->setCurrentIndex(page);
         for (QAccessibleInterface* node : treeOf(&window)) {
             QAccessibleTextInterface* text = node->textInterface();
             if (text == nullptr || node->state().invisible)
@@ -144,14 +147,14 @@ void PrintTo(const Effect& e, std::ostream* os)
         *os << k << "=" << v << "; ";
 }
 
-Effect effectOn(TForm1& w, int urls)
+Effect effectOn(MainWindow& w, int urls)
 {
     Effect e;
     for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
         e.state[b->objectName().toStdString()] = b->text().toStdString() + (b->isChecked() ? " [x]" : " [ ]");
-    e.state["page"] = std::to_string(w.pgc1->currentIndex());
-    e.state["timers"] = std::to_string(w.tmrSec.enabled()) + std::to_string(w.tmrMin.enabled()) +
-                        std::to_string(w.tmrHour.enabled());
+    e.state["page"] = std::to_string(parts(w).pages->currentIndex());
+    e.state["timers"] = std::to_string(parts(w).secondsTimer->enabled()) + std::to_string(parts(w).minutesTimer->enabled()) +
+                        std::to_string(parts(w).chimeTimer->enabled());
     e.state["window"] = std::to_string(w.isVisible()) + std::to_string(w.isMinimized());
     e.state["urls"] = std::to_string(urls);
     return e;
@@ -167,45 +170,45 @@ TEST(AccessibleActions, EachDoesWhatItsClickDoes)
     UrlSink pages;
     // Both chime boxes cleared by the user: the chime rests, and a tick of
     // either must wake it.
-    auto prepare = [](TForm1& w) {
-        for (QCheckBox* box : {w.chkHour, w.chkHalf})
+    auto prepare = [](MainWindow& w) {
+        for (QCheckBox* box : {parts(w).hourChime, parts(w).halfHourChime})
             if (box->isChecked())
                 QTest::mouseClick(box, Qt::LeftButton);
-        ASSERT_FALSE(w.tmrHour.enabled());
+        ASSERT_FALSE(parts(w).chimeTimer->enabled());
     };
-    using Clicker = std::function<void(TForm1&)>;
+    using Clicker = std::function<void(MainWindow&)>;
     auto clickOn = [](auto pick) -> Clicker {
-        return [pick](TForm1& w) { QTest::mouseClick(pick(w), Qt::LeftButton); };
+        return [pick](MainWindow& w) { QTest::mouseClick(pick(w), Qt::LeftButton); };
     };
     auto clickTab = [](int index) -> Clicker {
-        return [index](TForm1& w) {
-            QTabBar* bar = w.pgc1->tabBar();
+        return [index](MainWindow& w) {
+            QTabBar* bar = parts(w).pages->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         };
     };
     // Who offers which action, and the click it stands for.
     const std::map<std::string, Clicker> clicks = {
-        {"chkHour", clickOn([](TForm1& w) { return w.chkHour; })},
-        {"chkHalf", clickOn([](TForm1& w) { return w.chkHalf; })},
-        {"chkCircle", clickOn([](TForm1& w) { return w.chkCircle; })},
-        {"chkMinCircle", clickOn([](TForm1& w) { return w.chkMinCircle; })},
-        {"rbFive", clickOn([](TForm1& w) { return w.rbFive; })},
-        {"rbTen", clickOn([](TForm1& w) { return w.rbTen; })},
-        {"rbMinFive", clickOn([](TForm1& w) { return w.rbMinFive; })},
-        {"rbMinTen", clickOn([](TForm1& w) { return w.rbMinTen; })},
-        {"btnStart", clickOn([](TForm1& w) { return w.btnStart; })},
-        {"btnMinStart", clickOn([](TForm1& w) { return w.btnMinStart; })},
+        {"hourChime", clickOn([](MainWindow& w) { return parts(w).hourChime; })},
+        {"halfHourChime", clickOn([](MainWindow& w) { return parts(w).halfHourChime; })},
+        {"secondsLoop", clickOn([](MainWindow& w) { return parts(w).secondsLoop; })},
+        {"minutesLoop", clickOn([](MainWindow& w) { return parts(w).minutesLoop; })},
+        {"lastFiveSeconds", clickOn([](MainWindow& w) { return parts(w).lastFiveSeconds; })},
+        {"lastTenSeconds", clickOn([](MainWindow& w) { return parts(w).lastTenSeconds; })},
+        {"lastFiveMinutes", clickOn([](MainWindow& w) { return parts(w).lastFiveMinutes; })},
+        {"lastTenMinutes", clickOn([](MainWindow& w) { return parts(w).lastTenMinutes; })},
+        {"secondsStart", clickOn([](MainWindow& w) { return parts(w).secondsStart; })},
+        {"minutesStart", clickOn([](MainWindow& w) { return parts(w).minutesStart; })},
         {"定时设置", clickTab(0)},
         {"关于帮助", clickTab(1)},
-        {"lbl3", clickOn([](TForm1& w) { return w.lbl3; })},
-        {"lbl4", clickOn([](TForm1& w) { return w.lbl4; })},
-        {"MinImage", clickOn([](TForm1& w) { return w.MinImage; })},
-        {"CloseImage", clickOn([](TForm1& w) { return w.CloseImage; })},
+        {"studioLink", clickOn([](MainWindow& w) { return parts(w).studioLink; })},
+        {"webLink", clickOn([](MainWindow& w) { return parts(w).webLink; })},
+        {"minimizeButton", clickOn([](MainWindow& w) { return parts(w).minimizeButton; })},
+        {"closeButton", clickOn([](MainWindow& w) { return parts(w).closeButton; })},
     };
 
     std::map<std::string, QStringList> offered;
     {
-        TForm1 w;
+        MainWindow w;
         w.show();
         for (QAccessibleInterface* node : treeOf(&w)) {
             if (QAccessibleActionInterface* actions = node->actionInterface()) {
@@ -231,14 +234,14 @@ TEST(AccessibleActions, EachDoesWhatItsClickDoes)
             const std::string what = name + " " + action.toStdString();
             Effect clicked;
             {
-                TForm1 w;
+                MainWindow w;
                 w.show();
                 prepare(w);
                 const int before = int(pages.urls.size());
                 click->second(w);
                 clicked = effectOn(w, int(pages.urls.size()) - before);
             }
-            TForm1 w;
+            MainWindow w;
             w.show();
             prepare(w);
             const int before = int(pages.urls.size());
@@ -288,23 +291,23 @@ int strongChanges(const QImage& before, const QImage& after, QRect area)
 // faint tint or a caret alone is not enough).
 TEST(FocusIndicator, EveryFocusableControlAtThreeToOne)
 {
-    TForm1 window;
+    MainWindow window;
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTabBar* bar = window.pgc1->tabBar();
+    QTabBar* bar = parts(window).pages->tabBar();
     struct Control {
         QWidget* widget;
         int page;
     };
     const Control controls[] = {
-        {window.chkHour, 0},     {window.chkHalf, 0},     {window.edtSec, 0},       {window.chkCircle, 0},
-        {window.btnStart, 0},    {window.rbFive, 0},      {window.edtMin, 0},       {window.chkMinCircle, 0},
-        {window.btnMinStart, 0}, {window.rbMinFive, 0},   {bar, 0},                 {window.mmoHelp, 1},
-        {window.lbl3, 1},        {window.lbl4, 1},        {window.MinImage, 0},     {window.CloseImage, 0},
+        {parts(window).hourChime, 0},     {parts(window).halfHourChime, 0},     {parts(window).secondsEdit, 0},       {parts(window).secondsLoop, 0},
+        {parts(window).secondsStart, 0},    {parts(window).lastFiveSeconds, 0},      {parts(window).minutesEdit, 0},       {parts(window).minutesLoop, 0},
+        {parts(window).minutesStart, 0}, {parts(window).lastFiveMinutes, 0},   {bar, 0},                 {parts(window).helpText, 1},
+        {parts(window).studioLink, 1},        {parts(window).webLink, 1},        {parts(window).minimizeButton, 0},     {parts(window).closeButton, 0},
     };
     for (const Control& c : controls) {
-        window.pgc1->setCurrentIndex(c.page);
+        parts(window).pages->setCurrentIndex(c.page);
         window.setFocus();
         window.setAttribute(Qt::WA_KeyboardFocusChange);
         const QImage before = window.grab().toImage();
@@ -339,21 +342,21 @@ TEST(FocusIndicator, EveryFocusableControlAtThreeToOne)
 // frame's own buttons included, and leave the focus where it was.
 TEST(Keyboard, CtrlTabTurnsThePageFromAnywhere)
 {
-    TForm1 window;
+    MainWindow window;
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    for (QWidget* at : {static_cast<QWidget*>(window.edtSec), static_cast<QWidget*>(window.MinImage),
-                        static_cast<QWidget*>(window.CloseImage)}) {
-        window.pgc1->setCurrentIndex(0);
+    for (QWidget* at : {static_cast<QWidget*>(parts(window).secondsEdit), static_cast<QWidget*>(parts(window).minimizeButton),
+                        static_cast<QWidget*>(parts(window).closeButton)}) {
+        parts(window).pages->setCurrentIndex(0);
         at->setFocus();
         QTest::keyClick(at, Qt::Key_Tab, Qt::ControlModifier);
-        EXPECT_EQ(window.pgc1->currentIndex(), 1) << at->objectName().toStdString();
+        EXPECT_EQ(parts(window).pages->currentIndex(), 1) << at->objectName().toStdString();
         QWidget* now = window.focusWidget();
         ASSERT_NE(now, nullptr);
         QTest::keyClick(now, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_EQ(window.pgc1->currentIndex(), 0) << at->objectName().toStdString();
-        if (at != window.edtSec) {
+        EXPECT_EQ(parts(window).pages->currentIndex(), 0) << at->objectName().toStdString();
+        if (at != parts(window).secondsEdit) {
             EXPECT_EQ(QApplication::focusWidget(), at);
         }
     }

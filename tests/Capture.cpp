@@ -1,13 +1,13 @@
 #include "Capture.h"
 
-#include "SoundChannel.h"
+#include "voice/SoundChannel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "SdlLibrary.h"
+#include "voice/SdlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,8 +27,10 @@
 extern char** environ;
 #endif
 
-#include "Phrases.h"
-#include "Wave.h"
+#include "voice/Phrases.h"
+#include "voice/Wave.h"
+
+using namespace voice;
 
 namespace {
 std::atomic<int> serial{0};
@@ -394,6 +396,3 @@ const ClipTable& shippedClips()
     return table;
 }
 
-void ClipSpeaker::SpeakTime(int hour, int minute) const { voice::speak(shippedClips(), voice::timePhrase(hour, minute)); }
-void ClipSpeaker::SpeakSeconds(int n) const { voice::speak(shippedClips(), voice::secondsPhrase(n)); }
-void ClipSpeaker::SpeakMinutes(int n) const { voice::speak(shippedClips(), voice::minutesPhrase(n)); }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ClipTable.h"
-#include "TMyThread.h"
+#include "voice/ClipTable.h"
 
 #include <string>
 
@@ -71,7 +70,7 @@ private:
 constexpr int kCaptureRate = 48000;
 
 // The clip as SDL converts it to the captured format.
-std::vector<std::int16_t> convertedClip(const ClipImage& clip);
+std::vector<std::int16_t> convertedClip(const voice::ClipImage& clip);
 
 // Index (in samples) where `needle` occurs in `hay` at or after `from`,
 // allowing each sample to differ by `tolerance`; -1 when it does not occur.
@@ -83,29 +82,22 @@ struct Found {
     int clip;
     long at; // sample index
 };
-std::vector<Found> clipsInStream(const std::vector<std::int16_t>& stream, const ClipTable& table);
+std::vector<Found> clipsInStream(const std::vector<std::int16_t>& stream, const voice::ClipTable& table);
 
 // The shipped clip table.
-const ClipTable& shippedClips();
+const voice::ClipTable& shippedClips();
 
 // The embedded resources, less the named clips ("WAV13").
-class WithoutClips : public ResourceSet {
+class WithoutClips : public voice::ResourceSet {
 public:
     explicit WithoutClips(QSet<QString> left) : left_(std::move(left)) {}
-    ClipImage find(const QString& type, const QString& name) const override
+    voice::ClipImage find(const QString& type, const QString& name) const override
     {
-        return left_.contains(name.toUpper()) ? ClipImage{} : all_.find(type, name);
+        return left_.contains(name.toUpper()) ? voice::ClipImage{} : all_.find(type, name);
     }
 
 private:
-    EmbeddedResources all_;
+    voice::EmbeddedResources all_;
     QSet<QString> left_;
 };
 
-// The real phrases from the shipped clips, on the real channel.
-class ClipSpeaker : public PhraseSpeaker {
-public:
-    void SpeakTime(int hour, int minute) const override;
-    void SpeakSeconds(int n) const override;
-    void SpeakMinutes(int n) const override;
-};

@@ -1,10 +1,13 @@
-#include "ClockChime.h"
+#include "timing/ClockChime.h"
 #include "Spies.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
+
+using namespace base;
+using namespace timing;
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include "Capture.h"
-#include "ClipTable.h"
+#include "voice/ClipTable.h"
 
 #include <gtest/gtest.h>
+
+using namespace voice;
 
 
 

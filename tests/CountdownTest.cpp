@@ -1,8 +1,9 @@
-#include "Countdown.h"
-#include "ErrorReport.h"
-#include "IntConvert.h"
+#include "WindowParts.h"
+#include "timing/Countdown.h"
+#include "ui/ErrorReport.h"
+#include "timing/Conversion.h"
 #include "Spies.h"
-#include "TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+
+using namespace base;
+using namespace timing;
+using namespace ui;
 
 namespace {
 
@@ -66,7 +71,7 @@ protected:
     FakeControls controls;
     FakeTimer timer;
     SpyAnnouncer spy;
-    Countdown engine{counter, controls, timer, spy, 2};
+    Countdown engine{counter, controls, timer, spy, CountUnit::Seconds};
 };
 
 Tick t(const char* display, const char* said = "") { return {display, said}; }
@@ -101,7 +106,7 @@ TEST_F(CountdownTest, FortySecondsWithTheLastFiveSpoken)
 TEST_F(CountdownTest, ThirtyMinutes)
 {
     std::int32_t minutes = 0;
-    Countdown minuteEngine(minutes, controls, timer, spy, 3);
+    Countdown minuteEngine(minutes, controls, timer, spy, CountUnit::Minutes);
     controls.edit = "30";
     minuteEngine.click();
     EXPECT_EQ(controls.display, "0:30");
@@ -151,7 +156,7 @@ TEST_F(CountdownTest, ZeroAndNegativeStarts)
         FakeControls ctl;
         FakeTimer tm;
         SpyAnnouncer sp;
-        Countdown cd(c, ctl, tm, sp, 2);
+        Countdown cd(c, ctl, tm, sp, CountUnit::Seconds);
         ctl.edit = row.edit;
         ctl.loop = row.loop;
         cd.click();
@@ -173,7 +178,7 @@ TEST_F(CountdownTest, SevenWithFiveOrTenUnits)
         FakeControls ctl;
         FakeTimer tm;
         SpyAnnouncer sp;
-        Countdown cd(c, ctl, tm, sp, 2);
+        Countdown cd(c, ctl, tm, sp, CountUnit::Seconds);
         ctl.edit = "7";
         ctl.five = five;
         cd.click();
@@ -196,22 +201,22 @@ TEST_F(CountdownTest, MakesTheSoundReadyOneTickAheadOfASpokenCount)
         const char* edit;
         bool five;
         bool loop;
-        int mode;
+        CountUnit unit;
         int ticks;
         std::vector<int> preparedAt; // 0: at the click, n: at the n-th tick
     } rows[] = {
-        {"7", true, false, 2, 8, {2}},      {"3", true, false, 2, 4, {0}},        {"12", false, false, 2, 13, {2}},
-        {"7", true, true, 2, 10, {2, 9}},   {"5", true, false, 2, 6, {0}},        {"0", true, true, 2, 3, {}},
-        {"3", true, false, 3, 4, {0, 1, 2}}, {"7", true, false, 3, 8, {2, 3, 4, 5, 6}},
-        {"2", true, true, 3, 5, {0, 1, 2, 3, 4, 5}},
+        {"7", true, false, CountUnit::Seconds, 8, {2}},      {"3", true, false, CountUnit::Seconds, 4, {0}},        {"12", false, false, CountUnit::Seconds, 13, {2}},
+        {"7", true, true, CountUnit::Seconds, 10, {2, 9}},   {"5", true, false, CountUnit::Seconds, 6, {0}},        {"0", true, true, CountUnit::Seconds, 3, {}},
+        {"3", true, false, CountUnit::Minutes, 4, {0, 1, 2}}, {"7", true, false, CountUnit::Minutes, 8, {2, 3, 4, 5, 6}},
+        {"2", true, true, CountUnit::Minutes, 5, {0, 1, 2, 3, 4, 5}},
     };
     for (const Row& row : rows) {
         std::int32_t c = 0;
         FakeControls ctl;
         FakeTimer tm;
-        tm.every = row.mode == 2 ? std::chrono::seconds(1) : std::chrono::minutes(1);
+        tm.every = row.unit == CountUnit::Seconds ? std::chrono::seconds(1) : std::chrono::minutes(1);
         SpyAnnouncer sp;
-        Countdown cd(c, ctl, tm, sp, row.mode);
+        Countdown cd(c, ctl, tm, sp, row.unit);
         ctl.edit = row.edit;
         ctl.five = row.five;
         ctl.loop = row.loop;
@@ -225,7 +230,7 @@ TEST_F(CountdownTest, MakesTheSoundReadyOneTickAheadOfASpokenCount)
             if (sp.prepared > before)
                 preparedAt.push_back(i);
         }
-        EXPECT_EQ(preparedAt, row.preparedAt) << row.edit << " mode " << row.mode << (row.loop ? " looping" : "");
+        EXPECT_EQ(preparedAt, row.preparedAt) << row.edit << (row.unit == CountUnit::Seconds ? " seconds" : " minutes") << (row.loop ? " looping" : "");
         if (sp.prepared > 0) {
             EXPECT_EQ(sp.dueIn, tm.every) << "due at the next tick";
         }
@@ -297,7 +302,7 @@ TEST_F(CountdownTest, BadTextOnAClickChangesNothing)
         try {
             engine.click();
             ADD_FAILURE() << bad;
-        } catch (const EConvertError& e) {
+        } catch (const ConversionError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(bad));
         }
         EXPECT_EQ(counter, 37);
@@ -315,7 +320,7 @@ TEST_F(CountdownTest, BadTextOnALoopRestartFailsEveryTickWithoutLosingTheCount)
     EXPECT_EQ(tick(), t("0:1", "seconds 1"));
     controls.edit = "x";
     for (int i = 0; i < 3; ++i) {
-        EXPECT_THROW(engine.tick(), EConvertError);
+        EXPECT_THROW(engine.tick(), ConversionError);
         EXPECT_EQ(counter, 0);
         EXPECT_EQ(controls.display, "0:1");
         EXPECT_TRUE(timer.enabled());
@@ -338,34 +343,34 @@ TEST_F(CountdownTest, LowestCountDoesNotWrapAround)
 TEST(CountdownWindow, TypedCountRunsDownAndStops)
 {
     SpyAnnouncer spy;
-    TForm1::setAnnouncer(&spy);
+    MainWindow::setAnnouncer(&spy);
     Timer::setTimeScale(0.02);
     {
-        TForm1 window;
+        MainWindow window;
         window.show();
-        window.edtSec->clear();
-        QTest::keyClicks(window.edtSec, "3");
-        QTest::mouseClick(window.btnStart, Qt::LeftButton);
-        EXPECT_EQ(window.lblTick->text(), "0:3");
-        EXPECT_EQ(window.btnStart->text(), "停止");
-        EXPECT_EQ(window.lblMinTick->text(), "10:00") << "the other countdown is untouched";
-        waitUntil([&] { return window.btnStart->text() != "停止"; });
-        EXPECT_EQ(window.btnStart->text(), "启动");
-        EXPECT_EQ(window.lblTick->text(), "0:0");
+        parts(window).secondsEdit->clear();
+        QTest::keyClicks(parts(window).secondsEdit, "3");
+        QTest::mouseClick(parts(window).secondsStart, Qt::LeftButton);
+        EXPECT_EQ(parts(window).secondsCount->text(), "0:3");
+        EXPECT_EQ(parts(window).secondsStart->text(), "停止");
+        EXPECT_EQ(parts(window).minutesCount->text(), "10:00") << "the other countdown is untouched";
+        waitUntil([&] { return parts(window).secondsStart->text() != "停止"; });
+        EXPECT_EQ(parts(window).secondsStart->text(), "启动");
+        EXPECT_EQ(parts(window).secondsCount->text(), "0:0");
         EXPECT_EQ(spy.said, (std::vector<std::string>{"seconds 3", "seconds 2", "seconds 1", "seconds 0"}));
 
         // A bad text is reported through the error box and changes nothing.
         std::vector<QString> shown;
         setErrorPresenter([&](const QString& text) { shown.push_back(text); });
-        window.edtSec->setText("abc");
-        QTest::mouseClick(window.btnStart, Qt::LeftButton);
+        parts(window).secondsEdit->setText("abc");
+        QTest::mouseClick(parts(window).secondsStart, Qt::LeftButton);
         setErrorPresenter(nullptr);
         EXPECT_EQ(shown, std::vector<QString>{"'abc' is not a valid integer value."});
-        EXPECT_EQ(window.lblTick->text(), "0:0");
-        EXPECT_EQ(window.btnStart->text(), "启动");
+        EXPECT_EQ(parts(window).secondsCount->text(), "0:0");
+        EXPECT_EQ(parts(window).secondsStart->text(), "启动");
     }
     Timer::setTimeScale(1.0);
-    TForm1::setAnnouncer(nullptr);
+    MainWindow::setAnnouncer(nullptr);
 }
 
 // While an error box is open the loop goes on: a failing loop restart reports
@@ -374,17 +379,17 @@ TEST(CountdownWindow, TypedCountRunsDownAndStops)
 TEST(CountdownWindow, FailingLoopRestartWhileABoxIsOpen)
 {
     SpyAnnouncer spy;
-    TForm1::setAnnouncer(&spy);
+    MainWindow::setAnnouncer(&spy);
     Timer::setTimeScale(0.002);
     {
-        TForm1 window;
+        MainWindow window;
         window.show();
-        window.edtSec->setText("1");
-        window.chkCircle->setChecked(true);
-        QTest::mouseClick(window.btnStart, Qt::LeftButton);
-        window.edtMin->setText("10");
-        QTest::mouseClick(window.btnMinStart, Qt::LeftButton);
-        window.edtSec->setText("bad");
+        parts(window).secondsEdit->setText("1");
+        parts(window).secondsLoop->setChecked(true);
+        QTest::mouseClick(parts(window).secondsStart, Qt::LeftButton);
+        parts(window).minutesEdit->setText("10");
+        QTest::mouseClick(parts(window).minutesStart, Qt::LeftButton);
+        parts(window).secondsEdit->setText("bad");
 
         std::vector<QString> shown;
         int minTicksWhileOpen = 0;
@@ -394,10 +399,10 @@ TEST(CountdownWindow, FailingLoopRestartWhileABoxIsOpen)
             if (shown.size() == 1) {
                 // The box stays open until the minutes countdown has ticked,
                 // many seconds' ticks.
-                const QString before = window.lblMinTick->text();
-                waitUntil([&] { return before != window.lblMinTick->text(); });
-                minTicksWhileOpen = before != window.lblMinTick->text();
-                window.edtSec->setText("1"); // the user mends the text
+                const QString before = parts(window).minutesCount->text();
+                waitUntil([&] { return before != parts(window).minutesCount->text(); });
+                minTicksWhileOpen = before != parts(window).minutesCount->text();
+                parts(window).secondsEdit->setText("1"); // the user mends the text
                 saidWhenClosed = spy.said.size();
             }
         });
@@ -408,9 +413,9 @@ TEST(CountdownWindow, FailingLoopRestartWhileABoxIsOpen)
         EXPECT_EQ(shown.front(), "'bad' is not a valid integer value.");
         EXPECT_EQ(shown.size(), 1u) << "repeats while the box was open are not queued";
         EXPECT_TRUE(minTicksWhileOpen);
-        EXPECT_EQ(window.btnStart->text(), "停止") << "the failing countdown keeps running";
-        EXPECT_EQ(window.lblTick->text(), "0:1");
+        EXPECT_EQ(parts(window).secondsStart->text(), "停止") << "the failing countdown keeps running";
+        EXPECT_EQ(parts(window).secondsCount->text(), "0:1");
     }
     Timer::setTimeScale(1.0);
-    TForm1::setAnnouncer(nullptr);
+    MainWindow::setAnnouncer(nullptr);
 }

@@ -1,8 +1,8 @@
 // Its own process: no Qt object exists before the test, as at the program's
 // start.
-#include "Picture.h"
+#include "ui/Picture.h"
 #include "ThreadExitGuard.h"
-#include "TimerApplication.h"
+#include "ui/TimerApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <atomic>
 #include <future>
 #include <string>
+
+using namespace ui;
 
 namespace {
 

@@ -1,6 +1,7 @@
-#include "Picture.h"
-#include "TForm1.h"
-#include "TNeoForm.h"
+#include "WindowParts.h"
+#include "ui/Picture.h"
+#include "ui/MainWindow.h"
+#include "ui/SkinnedFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+
+using namespace ui;
 
 namespace {
 
@@ -36,89 +39,89 @@ bool isGrey(QColor c) { return std::abs(c.red() - c.blue()) < 16 && std::abs(c.r
 
 TEST(Frame, MainWindowGeometry)
 {
-    TForm1 window;
+    MainWindow window;
     window.show();
     ASSERT_EQ(window.width(), 471);
-    EXPECT_EQ(window.TopPanel->geometry(), QRect(0, 0, 471, 40));
-    EXPECT_EQ(window.CaptionLabel->geometry(), QRect(82, 11, 296, 31));
-    EXPECT_EQ(window.TopRightImage->x(), 377);
-    EXPECT_EQ(window.TopCenterImage->x(), 81);
-    EXPECT_EQ(window.MinImage->pos(), QPoint(416, 4));
-    EXPECT_EQ(window.MaxImage->pos(), QPoint(433, 4));
-    EXPECT_EQ(window.RestoreImage->pos(), QPoint(433, 4));
-    EXPECT_EQ(window.CloseImage->geometry(), QRect(450, 4, 17, 19));
-    EXPECT_EQ(window.TopImage->geometry(), QRect(0, 0, 471, 6));
-    EXPECT_EQ(window.ControlBoxImage->geometry(), QRect(4, 5, 37, 21));
-    EXPECT_EQ(window.BottomPanel->geometry(), QRect(0, 309, 471, 12));
-    EXPECT_EQ(window.BottomCenterImage->geometry(), QRect(8, 0, 1215, 12));
-    EXPECT_EQ(window.BottomRightImage->geometry(), QRect(459, 0, 12, 12));
-    EXPECT_EQ(window.LeftImage->geometry(), QRect(0, 40, 10, 269));
-    EXPECT_EQ(window.RightImage->geometry(), QRect(458, 40, 13, 269));
-    EXPECT_EQ(window.pgc1->geometry(), QRect(10, 40, 448, 269)) << "the content fills the client area";
-    EXPECT_EQ(window.CaptionLabel->text(), "Vantoli语音定时器");
+    EXPECT_EQ(parts(window).titleBar->geometry(), QRect(0, 0, 471, 40));
+    EXPECT_EQ(parts(window).captionLabel->geometry(), QRect(82, 11, 296, 31));
+    EXPECT_EQ(parts(window).titleRight->x(), 377);
+    EXPECT_EQ(parts(window).titleCenter->x(), 81);
+    EXPECT_EQ(parts(window).minimizeButton->pos(), QPoint(416, 4));
+    EXPECT_EQ(parts(window).maximizeButton->pos(), QPoint(433, 4));
+    EXPECT_EQ(parts(window).restoreButton->pos(), QPoint(433, 4));
+    EXPECT_EQ(parts(window).closeButton->geometry(), QRect(450, 4, 17, 19));
+    EXPECT_EQ(parts(window).topEdge->geometry(), QRect(0, 0, 471, 6));
+    EXPECT_EQ(parts(window).controlBox->geometry(), QRect(4, 5, 37, 21));
+    EXPECT_EQ(parts(window).bottomBar->geometry(), QRect(0, 309, 471, 12));
+    EXPECT_EQ(parts(window).bottomCenter->geometry(), QRect(8, 0, 1215, 12));
+    EXPECT_EQ(parts(window).bottomRight->geometry(), QRect(459, 0, 12, 12));
+    EXPECT_EQ(parts(window).leftEdge->geometry(), QRect(0, 40, 10, 269));
+    EXPECT_EQ(parts(window).rightEdge->geometry(), QRect(458, 40, 13, 269));
+    EXPECT_EQ(parts(window).pages->geometry(), QRect(10, 40, 448, 269)) << "the content fills the client area";
+    EXPECT_EQ(parts(window).captionLabel->text(), "Vantoli语音定时器");
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(207, 207, 207));
 }
 
 TEST(Frame, StackingOrderOfTheTopStrip)
 {
-    TForm1 window;
-    const QStringList expected = {"TopCenterImage", "CaptionLabel", "TopRightImage", "TopLeftImage", "ControlBoxImage",
-                                  "TopImage", "MinImage", "RestoreImage", "MaxImage", "CloseImage"};
+    MainWindow window;
+    const QStringList expected = {"titleCenter", "captionLabel", "titleRight", "titleLeft", "controlBox",
+                                  "topEdge", "minimizeButton", "restoreButton", "maximizeButton", "closeButton"};
     QStringList order;
-    for (QObject* child : window.TopPanel->children())
+    for (QObject* child : parts(window).titleBar->children())
         if (child->isWidgetType())
             order << child->objectName();
     EXPECT_EQ(order, expected);
     QStringList bottom;
-    for (QObject* child : window.BottomPanel->children())
+    for (QObject* child : parts(window).bottomBar->children())
         bottom << child->objectName();
-    EXPECT_EQ(bottom, (QStringList{"BottomLeftImage", "BottomCenterImage", "BottomRightImage"}));
+    EXPECT_EQ(bottom, (QStringList{"bottomLeft", "bottomCenter", "bottomRight"}));
 }
 
 TEST(Frame, ButtonsFollowTheBorderIcons)
 {
-    TForm1 main;
+    MainWindow main;
     main.show();
-    EXPECT_TRUE(main.MinImage->isVisible());
-    EXPECT_FALSE(main.MaxImage->isVisible());
-    EXPECT_FALSE(main.RestoreImage->isVisible());
-    EXPECT_TRUE(main.CloseImage->isVisible());
-    EXPECT_EQ(main.MinImage->toolTip(), "最小化");
-    EXPECT_EQ(main.CloseImage->toolTip(), "关闭");
+    EXPECT_TRUE(parts(main).minimizeButton->isVisible());
+    EXPECT_FALSE(parts(main).maximizeButton->isVisible());
+    EXPECT_FALSE(parts(main).restoreButton->isVisible());
+    EXPECT_TRUE(parts(main).closeButton->isVisible());
+    EXPECT_EQ(parts(main).minimizeButton->toolTip(), "最小化");
+    EXPECT_EQ(parts(main).closeButton->toolTip(), "关闭");
 
-    TNeoForm plain;
+    SkinnedFrame plain;
     plain.show();
-    EXPECT_TRUE(plain.MinImage->isVisible());
-    EXPECT_TRUE(plain.MaxImage->isVisible());
-    EXPECT_FALSE(plain.RestoreImage->isVisible());
-    EXPECT_EQ(plain.MaxImage->toolTip(), "最大化");
-    EXPECT_EQ(plain.RestoreImage->toolTip(), "还原");
+    EXPECT_TRUE(parts(plain).minimizeButton->isVisible());
+    EXPECT_TRUE(parts(plain).maximizeButton->isVisible());
+    EXPECT_FALSE(parts(plain).restoreButton->isVisible());
+    EXPECT_EQ(parts(plain).maximizeButton->toolTip(), "最大化");
+    EXPECT_EQ(parts(plain).restoreButton->toolTip(), "还原");
 }
 
 TEST(Frame, MaximiseAndRestoreSwapWithTheWindowState)
 {
-    TNeoForm plain;
+    SkinnedFrame plain;
     plain.show();
-    QTest::mouseClick(plain.MaxImage, Qt::LeftButton);
+    QTest::mouseClick(parts(plain).maximizeButton, Qt::LeftButton);
     ASSERT_TRUE(plain.isMaximized());
-    EXPECT_FALSE(plain.MaxImage->isVisible());
-    EXPECT_TRUE(plain.RestoreImage->isVisible());
-    QTest::mouseClick(plain.RestoreImage, Qt::LeftButton);
+    EXPECT_FALSE(parts(plain).maximizeButton->isVisible());
+    EXPECT_TRUE(parts(plain).restoreButton->isVisible());
+    QTest::mouseClick(parts(plain).restoreButton, Qt::LeftButton);
     ASSERT_FALSE(plain.isMaximized());
-    EXPECT_TRUE(plain.MaxImage->isVisible());
-    EXPECT_FALSE(plain.RestoreImage->isVisible());
+    EXPECT_TRUE(parts(plain).maximizeButton->isVisible());
+    EXPECT_FALSE(parts(plain).restoreButton->isVisible());
     plain.requestSize(400, 300);
-    EXPECT_TRUE(plain.MaxImage->isVisible()) << "an ordinary resize keeps the maximise button";
+    EXPECT_TRUE(parts(plain).maximizeButton->isVisible()) << "an ordinary resize keeps the maximise button";
 
     // The caption's double-click toggles only where maximising is allowed.
-    QTest::mouseDClick(plain.CaptionLabel, Qt::LeftButton);
+    QTest::mouseDClick(parts(plain).captionLabel, Qt::LeftButton);
     EXPECT_TRUE(plain.isMaximized());
-    QTest::mouseDClick(plain.CaptionLabel, Qt::LeftButton);
+    QTest::mouseDClick(parts(plain).captionLabel, Qt::LeftButton);
     EXPECT_FALSE(plain.isMaximized());
-    TForm1 main;
+    MainWindow main;
     main.show();
-    QTest::mouseDClick(main.CaptionLabel, Qt::LeftButton);
+    QTest::mouseDClick(parts(main).captionLabel, Qt::LeftButton);
     EXPECT_FALSE(main.isMaximized());
 }
 
@@ -134,10 +137,10 @@ TEST(Frame, SizeRequestRule)
         {{471, 900}, QSize(471, 700)}, {{3000, 3000}, QSize(1024, 700)},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(TNeoForm::FormCanResize(row.requested, area), row.result) << row.requested.width() << "x" << row.requested.height();
-    EXPECT_EQ(TNeoForm::FormCanResize({5000, 5000}, std::nullopt), QSize(5000, 5000)) << "no work area, no upper limit";
+        EXPECT_EQ(SkinnedFrame::allowedSize(row.requested, area), row.result) << row.requested.width() << "x" << row.requested.height();
+    EXPECT_EQ(SkinnedFrame::allowedSize({5000, 5000}, std::nullopt), QSize(5000, 5000)) << "no work area, no upper limit";
 
-    TNeoForm plain;
+    SkinnedFrame plain;
     plain.show();
     plain.move(30, 40);
     const QSize before = plain.size();
@@ -161,106 +164,106 @@ TEST(Frame, CaptionDragTable)
         {{5, 5}, {-300, -300}, {150, 20}, {5, 5}},         // screens left of or above: unreachable
     };
     for (const Row& row : rows)
-        EXPECT_EQ(TNeoForm::dragTarget(row.window, row.cursor, row.grab), row.result)
+        EXPECT_EQ(SkinnedFrame::dragTarget(row.window, row.cursor, row.grab), row.result)
             << row.cursor.x() << "," << row.cursor.y();
 }
 
 TEST(Frame, CaptionDragWithAnyButtonAndNotWhileMaximised)
 {
-    TNeoForm plain;
+    SkinnedFrame plain;
     plain.show();
     plain.move(100, 100);
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mousePress(plain.CaptionLabel, button, {}, QPoint(10, 5));
+        QTest::mousePress(parts(plain).captionLabel, button, {}, QPoint(10, 5));
         EXPECT_TRUE(plain.captionDragging);
         EXPECT_EQ(plain.captionGrabX, 92);
         EXPECT_EQ(plain.captionGrabY, 16);
-        QTest::mouseRelease(plain.CaptionLabel, button, {}, QPoint(10, 5));
+        QTest::mouseRelease(parts(plain).captionLabel, button, {}, QPoint(10, 5));
         EXPECT_FALSE(plain.captionDragging);
     }
     plain.showMaximized();
     const QPoint at = plain.pos();
-    QTest::mousePress(plain.CaptionLabel, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mousePress(parts(plain).captionLabel, Qt::LeftButton, {}, QPoint(10, 5));
     QCursor::setPos(600, 500);
-    QTest::mouseMove(plain.CaptionLabel, QPoint(300, 200));
+    QTest::mouseMove(parts(plain).captionLabel, QPoint(300, 200));
     EXPECT_EQ(plain.pos(), at);
-    QTest::mouseRelease(plain.CaptionLabel, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseRelease(parts(plain).captionLabel, Qt::LeftButton, {}, QPoint(10, 5));
 }
 
 TEST(Frame, ControlBoxClosesOnADoubleClickOnly)
 {
-    TNeoForm plain;
+    SkinnedFrame plain;
     plain.show();
-    QTest::mouseClick(plain.ControlBoxImage, Qt::LeftButton);
+    QTest::mouseClick(parts(plain).controlBox, Qt::LeftButton);
     EXPECT_TRUE(plain.isVisible());
-    QTest::mouseClick(plain.TopImage, Qt::LeftButton, {}, QPoint(200, 2));
+    QTest::mouseClick(parts(plain).topEdge, Qt::LeftButton, {}, QPoint(200, 2));
     EXPECT_TRUE(plain.isVisible()) << "the top band does nothing";
-    QTest::mouseDClick(plain.ControlBoxImage, Qt::LeftButton);
+    QTest::mouseDClick(parts(plain).controlBox, Qt::LeftButton);
     EXPECT_FALSE(plain.isVisible());
 }
 
 TEST(Frame, MinimiseButtons)
 {
-    TForm1 main;
-    TNeoForm other;
+    MainWindow main;
+    SkinnedFrame other;
     main.show();
     other.show();
-    TNeoForm::setApplicationMainWindow(&main);
-    QTest::mouseClick(other.MinImage, Qt::LeftButton);
+    SkinnedFrame::setApplicationMainWindow(&main);
+    QTest::mouseClick(parts(other).minimizeButton, Qt::LeftButton);
     EXPECT_TRUE(other.isMinimized());
     EXPECT_FALSE(main.isMinimized()) << "another frame window minimises alone";
     other.showNormal();
-    QTest::mouseClick(main.MinImage, Qt::LeftButton);
+    QTest::mouseClick(parts(main).minimizeButton, Qt::LeftButton);
     EXPECT_TRUE(main.isMinimized()) << "the main window minimises the whole application";
     EXPECT_TRUE(other.isMinimized());
     EXPECT_TRUE(main.isVisible()) << "and keeps its taskbar entry";
-    TNeoForm::setApplicationMainWindow(nullptr);
+    SkinnedFrame::setApplicationMainWindow(nullptr);
 }
 
 // The window's buttons are buttons for the keyboard too; the other pictures
 // take no focus.
 TEST(Frame, WindowButtonsTakeTheFocusAndKeys)
 {
-    TNeoForm window;
+    SkinnedFrame window;
     window.show();
-    for (TImage* image : window.findChildren<TImage*>()) {
-        const bool button = image == window.MinImage || image == window.MaxImage || image == window.RestoreImage ||
-                            image == window.CloseImage;
+    for (FramePicture* image : window.findChildren<FramePicture*>()) {
+        const bool button = image == parts(window).minimizeButton || image == parts(window).maximizeButton || image == parts(window).restoreButton ||
+                            image == parts(window).closeButton;
         EXPECT_EQ(image->isButton(), button) << image->objectName().toStdString();
         EXPECT_EQ(bool(image->focusPolicy() & Qt::TabFocus), button) << image->objectName().toStdString();
     }
     int clicks = 0;
-    QObject::connect(window.ControlBoxImage, &TImage::clicked, [&] { ++clicks; });
-    QTest::keyClick(window.ControlBoxImage, Qt::Key_Space);
+    QObject::connect(parts(window).controlBox, &FramePicture::clicked, [&] { ++clicks; });
+    QTest::keyClick(parts(window).controlBox, Qt::Key_Space);
     EXPECT_EQ(clicks, 0) << "a decoration ignores keys";
-    QTest::keyClick(window.MinImage, Qt::Key_Return);
+    QTest::keyClick(parts(window).minimizeButton, Qt::Key_Return);
     EXPECT_TRUE(window.isMinimized());
     window.showNormal();
-    QTest::keyClick(window.CloseImage, Qt::Key_Space);
+    QTest::keyClick(parts(window).closeButton, Qt::Key_Space);
     EXPECT_FALSE(window.isVisible());
 }
 
 TEST(Frame, EdgesKeepTheDefaultCursor)
 {
-    TForm1 window;
-    for (QWidget* edge : {static_cast<QWidget*>(window.TopImage), static_cast<QWidget*>(window.LeftImage),
-                          static_cast<QWidget*>(window.RightImage), static_cast<QWidget*>(window.BottomLeftImage),
-                          static_cast<QWidget*>(window.BottomCenterImage), static_cast<QWidget*>(window.BottomRightImage)})
+    MainWindow window;
+    for (QWidget* edge : {static_cast<QWidget*>(parts(window).topEdge), static_cast<QWidget*>(parts(window).leftEdge),
+                          static_cast<QWidget*>(parts(window).rightEdge), static_cast<QWidget*>(parts(window).bottomLeft),
+                          static_cast<QWidget*>(parts(window).bottomCenter), static_cast<QWidget*>(parts(window).bottomRight)})
         EXPECT_EQ(edge->cursor().shape(), Qt::ArrowCursor) << edge->objectName().toStdString();
 }
 
 TEST(Frame, TitlePicturesArriveWithTheFirstActivation)
 {
-    TForm1 window;
-    EXPECT_TRUE(window.TopLeftImage->image().isNull());
-    EXPECT_TRUE(window.TopCenterImage->image().isNull());
-    EXPECT_TRUE(window.TopRightImage->image().isNull());
+    MainWindow window;
+    EXPECT_TRUE(parts(window).titleLeft->image().isNull());
+    EXPECT_TRUE(parts(window).titleCenter->image().isNull());
+    EXPECT_TRUE(parts(window).titleRight->image().isNull());
     activate(window);
-    EXPECT_EQ(window.TopLeftImage->image().size(), QSize(81, 49));
-    EXPECT_EQ(window.TopCenterImage->image().size(), QSize(1280, 49));
-    EXPECT_EQ(window.TopRightImage->image().size(), QSize(94, 49));
+    EXPECT_EQ(parts(window).titleLeft->image().size(), QSize(81, 49));
+    EXPECT_EQ(parts(window).titleCenter->image().size(), QSize(1280, 49));
+    EXPECT_EQ(parts(window).titleRight->image().size(), QSize(94, 49));
     deactivate(window);
-    EXPECT_FALSE(window.TopLeftImage->image().isNull()) << "deactivation leaves them";
+    EXPECT_FALSE(parts(window).titleLeft->image().isNull()) << "deactivation leaves them";
 }
 
 // The pictures as stored: sizes, baseline 4:4:4 JPEG or 24-bit uncompressed
@@ -390,7 +393,7 @@ TEST(Frame, PicturesDrawnForEachScale)
         EXPECT_GE(unevenBlocks(sharp), 4) << name;
     }
     // The window's icon too, for trays and title bars at 2x.
-    const QImage icon = TForm1::mainIcon().pixmap(QSize(64, 64)).toImage();
+    const QImage icon = MainWindow::mainIcon().pixmap(QSize(64, 64)).toImage();
     EXPECT_EQ(icon.size(), QSize(64, 64));
     EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0) << "the corners show what is behind";
     EXPECT_EQ(icon.pixelColor(32, 32).alpha(), 255);
@@ -400,12 +403,12 @@ TEST(Frame, PicturesDrawnForEachScale)
 // copies the caption takes on activation keep their drawings too.
 TEST(Frame, ElementsShowTheDrawingForTheirScale)
 {
-    TImage close;
+    FramePicture close;
     close.setPicture(QStringLiteral(":/frame/Close.jpg"));
     EXPECT_EQ(close.shownAt(1).devicePixelRatio(), 1);
     EXPECT_EQ(close.shownAt(2).devicePixelRatio(), 2);
     EXPECT_EQ(close.shownAt(1.5).size(), QSize(26, 29));
-    TImage copy;
+    FramePicture copy;
     copy.copyPictureFrom(close);
     EXPECT_EQ(copy.shownAt(2).constBits(), close.shownAt(2).constBits());
     copy.setImage(loadPicture(QStringLiteral(":/frame/Left.jpg")));

@@ -1,5 +1,6 @@
-#include "TForm1.h"
-#include "TimerApplication.h"
+#include "WindowParts.h"
+#include "ui/MainWindow.h"
+#include "ui/TimerApplication.h"
 #include "UrlSink.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,15 @@
 #include <cmath>
 #include <functional>
 
+using namespace ui;
+
 namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { window.show(); }
     UrlSink sink;
-    TForm1 window;
+    MainWindow window;
 };
 
 QString caption(QWidget* w)
@@ -54,22 +57,22 @@ TEST_F(MainWindowTest, StartState)
 {
     EXPECT_EQ(window.size(), QSize(471, 321));
     EXPECT_EQ(window.windowTitle(), "Vantoli语音定时器");
-    EXPECT_EQ(window.pgc1->currentWidget(), window.ts1);
-    EXPECT_EQ(window.pgc1->tabText(0), "定时设置");
-    EXPECT_EQ(window.pgc1->tabText(1), "关于帮助");
-    EXPECT_EQ(window.lblTick->text(), "20:00");
-    EXPECT_EQ(window.lblMinTick->text(), "10:00");
-    EXPECT_TRUE(window.chkHour->isChecked());
-    EXPECT_FALSE(window.chkHalf->isChecked());
-    EXPECT_TRUE(window.rbFive->isChecked());
-    EXPECT_FALSE(window.rbTen->isChecked());
-    EXPECT_TRUE(window.rbMinFive->isChecked());
-    EXPECT_FALSE(window.chkCircle->isChecked());
-    EXPECT_FALSE(window.chkMinCircle->isChecked());
-    EXPECT_EQ(window.btnStart->text(), "启动");
-    EXPECT_EQ(window.btnMinStart->text(), "启动");
-    EXPECT_EQ(window.edtSec->text(), "40");
-    EXPECT_EQ(window.edtMin->text(), "30");
+    EXPECT_EQ(parts(window).pages->currentWidget(), parts(window).settingsPage);
+    EXPECT_EQ(parts(window).pages->tabText(0), "定时设置");
+    EXPECT_EQ(parts(window).pages->tabText(1), "关于帮助");
+    EXPECT_EQ(parts(window).secondsCount->text(), "20:00");
+    EXPECT_EQ(parts(window).minutesCount->text(), "10:00");
+    EXPECT_TRUE(parts(window).hourChime->isChecked());
+    EXPECT_FALSE(parts(window).halfHourChime->isChecked());
+    EXPECT_TRUE(parts(window).lastFiveSeconds->isChecked());
+    EXPECT_FALSE(parts(window).lastTenSeconds->isChecked());
+    EXPECT_TRUE(parts(window).lastFiveMinutes->isChecked());
+    EXPECT_FALSE(parts(window).secondsLoop->isChecked());
+    EXPECT_FALSE(parts(window).minutesLoop->isChecked());
+    EXPECT_EQ(parts(window).secondsStart->text(), "启动");
+    EXPECT_EQ(parts(window).minutesStart->text(), "启动");
+    EXPECT_EQ(parts(window).secondsEdit->text(), "40");
+    EXPECT_EQ(parts(window).minutesEdit->text(), "30");
     const QRect screen = window.screen()->geometry();
     EXPECT_EQ(window.geometry().center().x(), screen.center().x()) << "centred";
     EXPECT_NEAR(window.geometry().center().y(), screen.center().y(), 1);
@@ -84,23 +87,23 @@ TEST_F(MainWindowTest, FirstPageControls)
         QRect geometry;
         const char* caption;
     } rows[] = {
-        {window.grp11, window.ts1, {10, 5, 206, 151}, "倒计时(秒)"},
-        {window.lblTick, window.grp11, {130, 13, 65, 24}, "20:00"},
-        {window.edtSec, window.grp11, {130, 41, 66, 24}, "40"},
-        {window.rbFive, window.grp11, {15, 72, 121, 17}, "最后五秒报数"},
-        {window.rbTen, window.grp11, {15, 97, 121, 17}, "最后十秒报数"},
-        {window.chkCircle, window.grp11, {15, 124, 91, 17}, "循环计时"},
-        {window.btnStart, window.grp11, {120, 119, 75, 25}, "启动"},
-        {window.grp12, window.ts1, {225, 5, 206, 151}, "倒计时(分钟)"},
-        {window.lblMinTick, window.grp12, {130, 13, 65, 24}, "10:00"},
-        {window.edtMin, window.grp12, {130, 41, 66, 24}, "30"},
-        {window.rbMinFive, window.grp12, {15, 72, 151, 17}, "最后五分钟报数"},
-        {window.rbMinTen, window.grp12, {15, 97, 146, 17}, "最后十分钟报数"},
-        {window.chkMinCircle, window.grp12, {15, 124, 91, 17}, "循环计时"},
-        {window.btnMinStart, window.grp12, {120, 119, 75, 25}, "启动"},
-        {window.grp1Timer, window.ts1, {10, 160, 206, 51}, "报时设置"},
-        {window.chkHour, window.grp1Timer, {15, 24, 97, 17}, "整点报时"},
-        {window.chkHalf, window.grp1Timer, {109, 24, 92, 17}, "半点报时"},
+        {parts(window).secondsGroup, parts(window).settingsPage, {10, 5, 206, 151}, "倒计时(秒)"},
+        {parts(window).secondsCount, parts(window).secondsGroup, {130, 13, 65, 24}, "20:00"},
+        {parts(window).secondsEdit, parts(window).secondsGroup, {130, 41, 66, 24}, "40"},
+        {parts(window).lastFiveSeconds, parts(window).secondsGroup, {15, 72, 121, 17}, "最后五秒报数"},
+        {parts(window).lastTenSeconds, parts(window).secondsGroup, {15, 97, 121, 17}, "最后十秒报数"},
+        {parts(window).secondsLoop, parts(window).secondsGroup, {15, 124, 91, 17}, "循环计时"},
+        {parts(window).secondsStart, parts(window).secondsGroup, {120, 119, 75, 25}, "启动"},
+        {parts(window).minutesGroup, parts(window).settingsPage, {225, 5, 206, 151}, "倒计时(分钟)"},
+        {parts(window).minutesCount, parts(window).minutesGroup, {130, 13, 65, 24}, "10:00"},
+        {parts(window).minutesEdit, parts(window).minutesGroup, {130, 41, 66, 24}, "30"},
+        {parts(window).lastFiveMinutes, parts(window).minutesGroup, {15, 72, 151, 17}, "最后五分钟报数"},
+        {parts(window).lastTenMinutes, parts(window).minutesGroup, {15, 97, 146, 17}, "最后十分钟报数"},
+        {parts(window).minutesLoop, parts(window).minutesGroup, {15, 124, 91, 17}, "循环计时"},
+        {parts(window).minutesStart, parts(window).minutesGroup, {120, 119, 75, 25}, "启动"},
+        {parts(window).chimeGroup, parts(window).settingsPage, {10, 160, 206, 51}, "报时设置"},
+        {parts(window).hourChime, parts(window).chimeGroup, {15, 24, 97, 17}, "整点报时"},
+        {parts(window).halfHourChime, parts(window).chimeGroup, {109, 24, 92, 17}, "半点报时"},
     };
     for (const Row& row : rows) {
         const std::string name = row.widget->objectName().toStdString();
@@ -113,15 +116,15 @@ TEST_F(MainWindowTest, FirstPageControls)
         EXPECT_EQ(caption(row.widget), QString::fromUtf8(row.caption)) << name;
     }
     // The name labels of both countdowns.
-    EXPECT_EQ(window.lbl5->text(), "倒计数(分:秒)：");
-    EXPECT_EQ(window.lbl6->text(), "倒计时(秒)：");
-    EXPECT_EQ(window.lbl7->text(), "倒计数(时:分)：");
-    EXPECT_EQ(window.lbl9->text(), "倒计时(分)：");
-    EXPECT_EQ(window.lbl5->pos(), QPoint(15, 20));
-    EXPECT_EQ(window.lbl6->pos(), QPoint(15, 46));
-    EXPECT_EQ(window.lbl7->pos(), QPoint(15, 20));
-    EXPECT_EQ(window.lbl9->pos(), QPoint(15, 46));
-    for (QLabel* display : {window.lblTick, window.lblMinTick}) {
+    EXPECT_EQ(parts(window).secondsCountCaption->text(), "倒计数(分:秒)：");
+    EXPECT_EQ(parts(window).secondsEditCaption->text(), "倒计时(秒)：");
+    EXPECT_EQ(parts(window).minutesCountCaption->text(), "倒计数(时:分)：");
+    EXPECT_EQ(parts(window).minutesEditCaption->text(), "倒计时(分)：");
+    EXPECT_EQ(parts(window).secondsCountCaption->pos(), QPoint(15, 20));
+    EXPECT_EQ(parts(window).secondsEditCaption->pos(), QPoint(15, 46));
+    EXPECT_EQ(parts(window).minutesCountCaption->pos(), QPoint(15, 20));
+    EXPECT_EQ(parts(window).minutesEditCaption->pos(), QPoint(15, 46));
+    for (QLabel* display : {parts(window).secondsCount, parts(window).minutesCount}) {
         EXPECT_TRUE(display->font().bold());
         EXPECT_EQ(display->font().pixelSize(), 24);
         EXPECT_EQ(display->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -132,42 +135,42 @@ TEST_F(MainWindowTest, FirstPageControls)
 
 TEST_F(MainWindowTest, AboutPage)
 {
-    window.pgc1->setCurrentWidget(window.ts2);
+    parts(window).pages->setCurrentWidget(parts(window).aboutPage);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.pnl1->width(), 170);
-    EXPECT_EQ(window.pnl1->height(), window.ts2->height());
-    EXPECT_EQ(window.pnl1->geometry().right(), window.ts2->width() - 1) << "aligned to the right edge";
-    EXPECT_EQ(window.mmoHelp->geometry(), QRect(0, 0, window.ts2->width() - 170, window.ts2->height()));
-    EXPECT_EQ(window.lbl1->text(), "Vantoli语音定时器");
-    EXPECT_EQ(window.lbl2->text(), "版本：1.2.1129");
-    EXPECT_EQ(window.lbl3->text(), "Vantoli工作室");
-    EXPECT_EQ(window.lbl2->pos(), QPoint(29, 50));
-    EXPECT_EQ(window.lbl3->pos(), QPoint(51, 115));
-    EXPECT_EQ(window.lbl4->pos(), QPoint(23, 140));
-    for (QLabel* link : {static_cast<QLabel*>(window.lbl3), static_cast<QLabel*>(window.lbl4)}) {
+    EXPECT_EQ(parts(window).aboutPanel->width(), 170);
+    EXPECT_EQ(parts(window).aboutPanel->height(), parts(window).aboutPage->height());
+    EXPECT_EQ(parts(window).aboutPanel->geometry().right(), parts(window).aboutPage->width() - 1) << "aligned to the right edge";
+    EXPECT_EQ(parts(window).helpText->geometry(), QRect(0, 0, parts(window).aboutPage->width() - 170, parts(window).aboutPage->height()));
+    EXPECT_EQ(parts(window).productName->text(), "Vantoli语音定时器");
+    EXPECT_EQ(parts(window).versionLabel->text(), "版本：1.2.1129");
+    EXPECT_EQ(parts(window).studioLink->text(), "Vantoli工作室");
+    EXPECT_EQ(parts(window).versionLabel->pos(), QPoint(29, 50));
+    EXPECT_EQ(parts(window).studioLink->pos(), QPoint(51, 115));
+    EXPECT_EQ(parts(window).webLink->pos(), QPoint(23, 140));
+    for (QLabel* link : {static_cast<QLabel*>(parts(window).studioLink), static_cast<QLabel*>(parts(window).webLink)}) {
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_EQ(link->font().pixelSize(), 12);
     }
-    const QStringList lines = window.mmoHelp->toPlainText().split('\n');
+    const QStringList lines = parts(window).helpText->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[0], "Vantoli语音定时器说明：");
     EXPECT_EQ(lines[2], "1、可以设置语音报时；");
     EXPECT_EQ(lines[4], "2、可以设置倒计时并语音报数；");
     EXPECT_EQ(lines[6], "3、可以设置循环倒计时；");
     EXPECT_EQ(lines[9], "     Vantoli工作室  出品");
-    EXPECT_EQ(lines[11], "     " + window.lbl4->text().prepend("http://") + "/");
+    EXPECT_EQ(lines[11], "     " + parts(window).webLink->text().prepend("http://") + "/");
     for (int i : {1, 3, 5, 7, 8, 10})
         EXPECT_TRUE(lines[i].isEmpty()) << i;
-    EXPECT_FALSE(window.mmoHelp->isReadOnly());
-    EXPECT_EQ(window.mmoHelp->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(window.mmoHelp->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(window.mmoHelp->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(parts(window).helpText->isReadOnly());
+    EXPECT_EQ(parts(window).helpText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(parts(window).helpText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(parts(window).helpText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(MainWindowTest, NoCaptionIsClipped)
 {
-    for (QWidget* w : window.pgc1->findChildren<QWidget*>()) {
+    for (QWidget* w : parts(window).pages->findChildren<QWidget*>()) {
         const QString text = caption(w);
         if (text.isEmpty() || qobject_cast<QLineEdit*>(w))
             continue;
@@ -189,16 +192,16 @@ TEST_F(MainWindowTest, NoCaptionIsClipped)
 
 TEST_F(MainWindowTest, KeyboardOrder)
 {
-    const QList<QWidget*> expected = {window.chkHour, window.chkHalf, window.edtSec, window.chkCircle, window.btnStart,
-                                      window.rbFive, window.rbTen, window.edtMin, window.chkMinCircle,
-                                      window.btnMinStart, window.rbMinFive, window.rbMinTen};
+    const QList<QWidget*> expected = {parts(window).hourChime, parts(window).halfHourChime, parts(window).secondsEdit, parts(window).secondsLoop, parts(window).secondsStart,
+                                      parts(window).lastFiveSeconds, parts(window).lastTenSeconds, parts(window).minutesEdit, parts(window).minutesLoop,
+                                      parts(window).minutesStart, parts(window).lastFiveMinutes, parts(window).lastTenMinutes};
     QList<QWidget*> order;
-    QWidget* w = window.chkHour;
+    QWidget* w = parts(window).hourChime;
     do {
-        if ((w->focusPolicy() & Qt::TabFocus) && window.ts1->isAncestorOf(w))
+        if ((w->focusPolicy() & Qt::TabFocus) && parts(window).settingsPage->isAncestorOf(w))
             order << w;
         w = w->nextInFocusChain();
-    } while (w != window.chkHour);
+    } while (w != parts(window).hourChime);
     EXPECT_EQ(order, expected);
 }
 
@@ -209,7 +212,7 @@ TEST_F(MainWindowTest, TabReachesEveryControlAndTheFrameButtonsLast)
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    EXPECT_EQ(QApplication::focusWidget(), window.chkHour);
+    EXPECT_EQ(QApplication::focusWidget(), parts(window).hourChime);
     auto tabRound = [&] {
         QList<QWidget*> round;
         for (int i = 0; i < 40; ++i) {
@@ -220,21 +223,21 @@ TEST_F(MainWindowTest, TabReachesEveryControlAndTheFrameButtonsLast)
         }
         return round;
     };
-    const QList<QWidget*> page = {window.chkHour,      window.chkHalf,     window.edtSec,   window.chkCircle,
-                                  window.btnStart,     window.rbFive,      window.edtMin,   window.chkMinCircle,
-                                  window.btnMinStart,  window.rbMinFive,   window.pgc1->tabBar()};
-    const QList<QWidget*> frameButtons = {window.MinImage, window.CloseImage};
+    const QList<QWidget*> page = {parts(window).hourChime,      parts(window).halfHourChime,     parts(window).secondsEdit,   parts(window).secondsLoop,
+                                  parts(window).secondsStart,     parts(window).lastFiveSeconds,      parts(window).minutesEdit,   parts(window).minutesLoop,
+                                  parts(window).minutesStart,  parts(window).lastFiveMinutes,   parts(window).pages->tabBar()};
+    const QList<QWidget*> frameButtons = {parts(window).minimizeButton, parts(window).closeButton};
     EXPECT_EQ(tabRound(), page + frameButtons);
-    QTest::keyClick(window.chkHour, Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), window.CloseImage) << "Shift+Tab goes round the other way, not to " << QApplication::focusWidget()->objectName().toStdString();
-    window.rbTen->setChecked(true);
-    window.btnStart->setFocus();
-    QTest::keyClick(window.btnStart, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), window.rbTen) << "a group of options is one stop, at its choice, not " << QApplication::focusWidget()->objectName().toStdString();
-    window.pgc1->setCurrentWidget(window.ts2);
-    window.pgc1->tabBar()->setFocus();
-    EXPECT_EQ(tabRound(), (QList<QWidget*>{window.pgc1->tabBar(), window.mmoHelp, window.lbl3, window.lbl4,
-                                           window.MinImage, window.CloseImage}));
+    QTest::keyClick(parts(window).hourChime, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), parts(window).closeButton) << "Shift+Tab goes round the other way, not to " << QApplication::focusWidget()->objectName().toStdString();
+    parts(window).lastTenSeconds->setChecked(true);
+    parts(window).secondsStart->setFocus();
+    QTest::keyClick(parts(window).secondsStart, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), parts(window).lastTenSeconds) << "a group of options is one stop, at its choice, not " << QApplication::focusWidget()->objectName().toStdString();
+    parts(window).pages->setCurrentWidget(parts(window).aboutPage);
+    parts(window).pages->tabBar()->setFocus();
+    EXPECT_EQ(tabRound(), (QList<QWidget*>{parts(window).pages->tabBar(), parts(window).helpText, parts(window).studioLink, parts(window).webLink,
+                                           parts(window).minimizeButton, parts(window).closeButton}));
 }
 
 // Enter and Space press what has the focus: the start buttons, the links and
@@ -242,25 +245,25 @@ TEST_F(MainWindowTest, TabReachesEveryControlAndTheFrameButtonsLast)
 TEST_F(MainWindowTest, KeysPressTheFocusedControl)
 {
     for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-        window.btnStart->setFocus();
-        QTest::keyClick(window.btnStart, Qt::Key(key));
-        EXPECT_EQ(window.btnStart->text(), "停止") << key;
-        QTest::keyClick(window.btnStart, Qt::Key(key));
-        EXPECT_EQ(window.btnStart->text(), "启动") << key;
+        parts(window).secondsStart->setFocus();
+        QTest::keyClick(parts(window).secondsStart, Qt::Key(key));
+        EXPECT_EQ(parts(window).secondsStart->text(), "停止") << key;
+        QTest::keyClick(parts(window).secondsStart, Qt::Key(key));
+        EXPECT_EQ(parts(window).secondsStart->text(), "启动") << key;
     }
 
-    window.pgc1->setCurrentWidget(window.ts2);
-    const QString help = window.mmoHelp->toPlainText();
-    window.mmoHelp->setFocus();
-    QTest::keyClick(window.mmoHelp, Qt::Key_Tab);
-    EXPECT_EQ(window.mmoHelp->toPlainText(), help) << "Tab typed into the help text";
-    EXPECT_EQ(window.focusWidget(), window.lbl3) << "Tab leaves the help text for the first link";
-    QTest::keyClick(window.lbl3, Qt::Key_Return);
-    QTest::keyClick(window.lbl4, Qt::Key_Space);
-    QTest::keyClick(window.lbl4, Qt::Key_A);
+    parts(window).pages->setCurrentWidget(parts(window).aboutPage);
+    const QString help = parts(window).helpText->toPlainText();
+    parts(window).helpText->setFocus();
+    QTest::keyClick(parts(window).helpText, Qt::Key_Tab);
+    EXPECT_EQ(parts(window).helpText->toPlainText(), help) << "Tab typed into the help text";
+    EXPECT_EQ(window.focusWidget(), parts(window).studioLink) << "Tab leaves the help text for the first link";
+    QTest::keyClick(parts(window).studioLink, Qt::Key_Return);
+    QTest::keyClick(parts(window).webLink, Qt::Key_Space);
+    QTest::keyClick(parts(window).webLink, Qt::Key_A);
     EXPECT_EQ(sink.urls.size(), 2) << "each link opened the page once";
 
-    QTest::keyClick(window.CloseImage, Qt::Key_Space);
+    QTest::keyClick(parts(window).closeButton, Qt::Key_Space);
     EXPECT_EQ(sink.urls.size(), 3) << "the close opens the page, as a click does";
     EXPECT_FALSE(window.isVisible());
 }
@@ -305,8 +308,8 @@ TEST_F(MainWindowTest, AccessibleTree)
     EXPECT_EQ(named(QAccessible::Button, "倒计时(分钟) 启动").size(), 1);
     EXPECT_EQ(named(QAccessible::CheckBox, "倒计时(秒) 循环计时").size(), 1);
     EXPECT_EQ(named(QAccessible::CheckBox, "倒计时(分钟) 循环计时").size(), 1);
-    EXPECT_EQ(window.btnStart->text(), "启动") << "the visible captions stay as they are";
-    EXPECT_EQ(window.chkCircle->text(), "循环计时");
+    EXPECT_EQ(parts(window).secondsStart->text(), "启动") << "the visible captions stay as they are";
+    EXPECT_EQ(parts(window).secondsLoop->text(), "循环计时");
 
     // A count display reads as its count, name and text alike (readers take
     // a label's name for what it shows), labelled by its caption.
@@ -319,9 +322,9 @@ TEST_F(MainWindowTest, AccessibleTree)
         labels << label->text(QAccessible::Name);
     EXPECT_TRUE(labels.contains("倒计数(分:秒)：")) << labels.join(", ").toStdString();
     EXPECT_EQ(named(QAccessible::StaticText, "10:00").size(), 1);
-    QTest::keyClick(window.btnStart, Qt::Key_Space);
-    EXPECT_EQ(display[0]->text(QAccessible::Value), window.lblTick->text());
-    EXPECT_EQ(display[0]->text(QAccessible::Name), window.lblTick->text());
+    QTest::keyClick(parts(window).secondsStart, Qt::Key_Space);
+    EXPECT_EQ(display[0]->text(QAccessible::Value), parts(window).secondsCount->text());
+    EXPECT_EQ(display[0]->text(QAccessible::Name), parts(window).secondsCount->text());
     EXPECT_EQ(named(QAccessible::Button, "倒计时(秒) 停止").size(), 1) << "the name follows the caption";
 
     // No noise: no container a reader would name (a layered pane, a frame),
@@ -334,7 +337,7 @@ TEST_F(MainWindowTest, AccessibleTree)
         // (The page not shown, and the help text's scroll bars, which it
         // never shows, are listed as invisible, as Qt lists them.)
         auto* widget = qobject_cast<QWidget*>(node->object());
-        if (widget && window.pgc1->indexOf(widget) < 0 && !window.mmoHelp->isAncestorOf(widget)) {
+        if (widget && parts(window).pages->indexOf(widget) < 0 && !parts(window).helpText->isAncestorOf(widget)) {
             EXPECT_FALSE(widget->isHidden()) << what;
         }
     }
@@ -356,7 +359,7 @@ TEST_F(MainWindowTest, AccessibleTree)
     EXPECT_TRUE(about[0]->state().selectable);
     EXPECT_EQ(settings[0]->parent()->indexOfChild(about[0]), 1);
     about[0]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(window.pgc1->currentIndex(), 1);
+    EXPECT_EQ(parts(window).pages->currentIndex(), 1);
     EXPECT_TRUE(about[0]->state().selected);
     EXPECT_FALSE(settings[0]->state().selected);
     EXPECT_FALSE(about[0]->state().focused) << "focused only while the tab bar has the focus";
@@ -364,20 +367,20 @@ TEST_F(MainWindowTest, AccessibleTree)
 
 TEST_F(MainWindowTest, LinksAndTheCloseOpenTheMakersPageOnceEach)
 {
-    window.pgc1->setCurrentWidget(window.ts2);
-    QTest::mouseClick(window.lbl3, Qt::LeftButton);
+    parts(window).pages->setCurrentWidget(parts(window).aboutPage);
+    QTest::mouseClick(parts(window).studioLink, Qt::LeftButton);
     EXPECT_EQ(sink.urls.size(), 1);
-    QTest::mouseClick(window.lbl4, Qt::LeftButton);
+    QTest::mouseClick(parts(window).webLink, Qt::LeftButton);
     EXPECT_EQ(sink.urls.size(), 2);
-    QTest::mouseClick(window.lbl4, Qt::RightButton);
+    QTest::mouseClick(parts(window).webLink, Qt::RightButton);
     EXPECT_EQ(sink.urls.size(), 2);
     EXPECT_TRUE(window.isVisible()) << "the links leave the window open";
-    QTest::mouseClick(window.CloseImage, Qt::LeftButton);
+    QTest::mouseClick(parts(window).closeButton, Qt::LeftButton);
     ASSERT_EQ(sink.urls.size(), 3);
     EXPECT_FALSE(window.isVisible());
     for (const QUrl& url : sink.urls)
-        EXPECT_EQ(url, TForm1::makerPage());
-    EXPECT_EQ(TForm1::makerPage().host(), "www.example.com") << "a reserved example domain";
+        EXPECT_EQ(url, MainWindow::makerPage());
+    EXPECT_EQ(MainWindow::makerPage().host(), "www.example.com") << "a reserved example domain";
 }
 
 // With no tray host (as here) the icon waits for one, and a system minimise
@@ -387,11 +390,11 @@ TEST(MainWindow, NoTrayHostKeepsTheWindowReachable)
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "Windows always has its notification area";
 #endif
-    ASSERT_FALSE(TForm1::trayHostPresent());
-    TForm1 window;
+    ASSERT_FALSE(MainWindow::trayHostPresent());
+    MainWindow window;
     window.show();
-    ASSERT_NE(window.trycn1, nullptr);
-    EXPECT_TRUE(window.trycn1->isVisible());
+    ASSERT_NE(window.trayIcon(), nullptr);
+    EXPECT_TRUE(window.trayIcon()->isVisible());
     window.setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isVisible());
@@ -399,15 +402,15 @@ TEST(MainWindow, NoTrayHostKeepsTheWindowReachable)
 
 TEST(MainWindow, TrayIcon)
 {
-    TForm1 window;
+    MainWindow window;
     window.show();
-    ASSERT_NE(window.trycn1, nullptr);
-    EXPECT_TRUE(window.trycn1->isVisible());
-    EXPECT_EQ(window.trycn1->toolTip(), "Vantoli语音定时器");
+    ASSERT_NE(window.trayIcon(), nullptr);
+    EXPECT_TRUE(window.trayIcon()->isVisible());
+    EXPECT_EQ(window.trayIcon()->toolTip(), "Vantoli语音定时器");
     // A way back from the keyboard where the tray host shows menus, and out.
-    ASSERT_NE(window.trycn1->contextMenu(), nullptr);
+    ASSERT_NE(window.trayIcon()->contextMenu(), nullptr);
     QStringList items;
-    for (QAction* action : window.trycn1->contextMenu()->actions())
+    for (QAction* action : window.trayIcon()->contextMenu()->actions())
         items << action->text();
     EXPECT_EQ(items, QStringList({"显示", "退出"}));
     window.showMinimized();
@@ -419,7 +422,7 @@ TEST(MainWindow, TrayIcon)
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
     window.hide();
-    window.trycn1->contextMenu()->actions().at(0)->trigger();
+    window.trayIcon()->contextMenu()->actions().at(0)->trigger();
     EXPECT_TRUE(window.isVisible()) << "显示 brings a hidden window back";
 }
 
@@ -427,23 +430,23 @@ TEST(MainWindow, TrayIcon)
 // own button keeps the taskbar entry.
 TEST(MainWindow, SystemMinimiseHidesToTheTray)
 {
-    TForm1::setTrayForced(true);
-    TForm1 window;
-    TNeoForm::setApplicationMainWindow(&window);
+    MainWindow::setTrayForced(true);
+    MainWindow window;
+    SkinnedFrame::setApplicationMainWindow(&window);
     window.show();
     window.setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.isVisible());
     window.trayActivated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window.isVisible());
-    QTest::mouseClick(window.MinImage, Qt::LeftButton);
+    QTest::mouseClick(parts(window).minimizeButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
     window.trayActivated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window.isMinimized());
-    TNeoForm::setApplicationMainWindow(nullptr);
-    TForm1::setTrayForced(false);
+    SkinnedFrame::setApplicationMainWindow(nullptr);
+    MainWindow::setTrayForced(false);
 }
 
 #ifdef Q_OS_WIN
@@ -452,8 +455,8 @@ TEST(MainWindow, SystemMinimiseHidesToTheTray)
 // minimise. No maximise box: the frame shows none.
 TEST(MainWindow, TaskbarMinimiseHidesToTheTray)
 {
-    TForm1 window;
-    TNeoForm::setApplicationMainWindow(&window);
+    MainWindow window;
+    SkinnedFrame::setApplicationMainWindow(&window);
     window.show();
     const auto hwnd = reinterpret_cast<HWND>(window.winId());
     const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
@@ -467,7 +470,7 @@ TEST(MainWindow, TaskbarMinimiseHidesToTheTray)
     window.trayActivated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
-    TNeoForm::setApplicationMainWindow(nullptr);
+    SkinnedFrame::setApplicationMainWindow(nullptr);
 }
 
 // Aware of each monitor's scale: Windows neither stretches the window's
@@ -475,7 +478,7 @@ TEST(MainWindow, TaskbarMinimiseHidesToTheTray)
 // it moves to another; Qt draws it anew at each monitor's scale.
 TEST(MainWindow, AwareOfEachMonitorsScale)
 {
-    TForm1 window;
+    MainWindow window;
     window.show();
     const auto context = GetWindowDpiAwarenessContext(reinterpret_cast<HWND>(window.winId()));
     EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(context), DPI_AWARENESS_PER_MONITOR_AWARE);
@@ -486,13 +489,13 @@ TEST(MainWindow, TypedHelpTextIsGoneAtTheNextStart)
 {
     QString original;
     {
-        TForm1 first;
-        original = first.mmoHelp->toPlainText();
-        QTest::keyClicks(first.mmoHelp, "my notes");
-        EXPECT_NE(first.mmoHelp->toPlainText(), original);
+        MainWindow first;
+        original = parts(first).helpText->toPlainText();
+        QTest::keyClicks(parts(first).helpText, "my notes");
+        EXPECT_NE(parts(first).helpText->toPlainText(), original);
     }
-    TForm1 second;
-    EXPECT_EQ(second.mmoHelp->toPlainText(), original);
+    MainWindow second;
+    EXPECT_EQ(parts(second).helpText->toPlainText(), original);
 }
 
 
@@ -501,12 +504,12 @@ TEST(MainWindow, TypedHelpTextIsGoneAtTheNextStart)
 TEST(MainWindow, QtStockTextsAreChinese)
 {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), "确定");
-    TForm1 window;
+    MainWindow window;
     const auto hasChinese = [](const QString& text) {
         return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
     };
-    std::unique_ptr<QMenu> menus[] = {std::unique_ptr<QMenu>(window.edtSec->createStandardContextMenu()),
-                                      std::unique_ptr<QMenu>(window.mmoHelp->createStandardContextMenu())};
+    std::unique_ptr<QMenu> menus[] = {std::unique_ptr<QMenu>(parts(window).secondsEdit->createStandardContextMenu()),
+                                      std::unique_ptr<QMenu>(parts(window).helpText->createStandardContextMenu())};
     for (const auto& menu : menus) {
         for (QAction* action : menu->actions()) {
             if (!action->isSeparator()) {
@@ -525,12 +528,12 @@ TEST(MainWindow, DarkDesktopPaletteKeepsDarkOnLight)
     ASSERT_LT(dark.color(QPalette::Base).lightness(), 128);
     QApplication::setPalette(dark);
     {
-        TForm1 window;
+        MainWindow window;
         window.show();
         for (QWidget* w : window.findChildren<QWidget*>()) {
             // The caption is light on the title picture; the tray icon's menu
             // is the desktop's, in its colours.
-            if (w == window.CaptionLabel || w->isWindow())
+            if (w == parts(window).captionLabel || w->isWindow())
                 continue;
             const QPalette& p = w->palette();
             const std::string name = w->objectName().toStdString();
@@ -542,7 +545,7 @@ TEST(MainWindow, DarkDesktopPaletteKeepsDarkOnLight)
             for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
                 EXPECT_LT(p.color(QPalette::Active, role).lightness(), 100) << name << " role " << role;
         }
-        EXPECT_EQ(window.lblTick->palette().color(QPalette::WindowText), QColor(Qt::red)) << "the layout's own colours stay";
+        EXPECT_EQ(parts(window).secondsCount->palette().color(QPalette::WindowText), QColor(Qt::red)) << "the layout's own colours stay";
     }
     QApplication::setPalette(before);
 }
@@ -550,19 +553,19 @@ TEST(MainWindow, DarkDesktopPaletteKeepsDarkOnLight)
 // The texts come from the program's own Song face, whatever is installed.
 TEST(MainWindow, EmbeddedFaceRendersTheWindow)
 {
-    TForm1 window;
-    for (QWidget* w : {static_cast<QWidget*>(window.lbl5), static_cast<QWidget*>(window.lblTick),
-                       static_cast<QWidget*>(window.mmoHelp), static_cast<QWidget*>(window.btnStart)})
+    MainWindow window;
+    for (QWidget* w : {static_cast<QWidget*>(parts(window).secondsCountCaption), static_cast<QWidget*>(parts(window).secondsCount),
+                       static_cast<QWidget*>(parts(window).helpText), static_cast<QWidget*>(parts(window).secondsStart)})
         EXPECT_EQ(QFontInfo(w->font()).family(), TimerApplication::embeddedFamily()) << w->objectName().toStdString();
 }
 
 // All twelve lines of the help memo lie inside it: it has no scroll bar.
 TEST(MainWindow, HelpMemoShowsEveryLine)
 {
-    TForm1 window;
+    MainWindow window;
     window.show();
-    window.pgc1->setCurrentIndex(1);
-    QPlainTextEdit* memo = window.mmoHelp;
+    parts(window).pages->setCurrentIndex(1);
+    QPlainTextEdit* memo = parts(window).helpText;
     const QRect area = memo->viewport()->rect();
     QTextCursor cursor(memo->document());
     int lines = 0;
@@ -617,17 +620,17 @@ TEST_F(MainWindowTest, ControlOutlinesAtThreeToOne)
         }
         return shot;
     };
-    measure({{window.edtSec, "edit box"}, {window.chkCircle, "check box"}, {window.rbTen, "option button"},
-             {window.btnStart, "button"}});
+    measure({{parts(window).secondsEdit, "edit box"}, {parts(window).secondsLoop, "check box"}, {parts(window).lastTenSeconds, "option button"},
+             {parts(window).secondsStart, "button"}});
     // The tab not shown, from above: the frame's grey over it.
-    QTabBar* tabs = window.pgc1->tabBar();
+    QTabBar* tabs = parts(window).pages->tabBar();
     const QImage shot = window.grab().toImage();
     const QRect other = tabs->tabRect(1).translated(tabs->mapTo(&window, QPoint(0, 0)));
     EXPECT_GE(contrast(shot, QPoint(other.center().x(), other.top() - 1), QPoint(0, 1), 6), 3.0) << "tab";
     // The help text fills its page, its outline against the tab frame's:
     // from inside, its white against the outline.
-    window.pgc1->setCurrentIndex(1);
+    parts(window).pages->setCurrentIndex(1);
     const QImage about = window.grab().toImage();
-    const QRect memo(window.mmoHelp->mapTo(&window, QPoint(0, 0)), window.mmoHelp->size());
+    const QRect memo(parts(window).helpText->mapTo(&window, QPoint(0, 0)), parts(window).helpText->size());
     EXPECT_GE(contrast(about, QPoint(memo.left() + 4, memo.center().y()), QPoint(-1, 0), 4), 3.0) << "help text box";
 }

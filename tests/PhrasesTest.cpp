@@ -1,8 +1,10 @@
-#include "Phrases.h"
+#include "voice/Phrases.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace voice;
 
 namespace {
 

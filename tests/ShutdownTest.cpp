@@ -1,12 +1,17 @@
-#include "SoundChannel.h"
-#include "Spies.h"
-#include "Startup.h"
-#include "TForm1.h"
 #include "UrlSink.h"
+#include "base/WorkerThread.h"
+#include "ui/MainWindow.h"
+#include "ui/Startup.h"
+#include "voice/SoundChannel.h"
+#include "voice/SpokenAnnouncer.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+using namespace base;
+using namespace voice;
+using namespace ui;
 
 // The window goes only after the speaking workers have ended, so no worker
 // reads the window or its clips after they are gone.
@@ -16,25 +21,19 @@ TEST(Shutdown, ClosingWhileEightWorkersSpeak)
     auto& channel = voice::SoundChannel::instance();
     for (int round = 0; round < 200; ++round) {
         channel.reopen();
-        auto* window = new TForm1;
-        Form1 = window;
-        TMyThread::speaker = window;
+        auto* window = new ui::MainWindow;
+        ui::SkinnedFrame::setApplicationMainWindow(window);
+        voice::SpokenAnnouncer voice(window->clips());
         for (int i = 0; i < 8; ++i) {
-            auto* w = new TMyThread(true);
-            w->mode = 1 + i % 3;
-            w->hour = i;
-            w->secLeft = 1 + i;
-            w->minLeft = 1 + i;
-            w->FreeOnTerminate = true;
-            w->Resume();
+            const base::Announcement all[] = {base::TimeOfDay{i, 0}, base::SecondsLeft{1 + i}, base::MinutesLeft{1 + i}};
+            voice.announce(all[i % 3]);
         }
         if (round % 50 == 0) // now and then, let them get into their phrases
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         window->close();
-        ASSERT_TRUE(silenceWorkers()) << "round " << round;
-        EXPECT_EQ(WorkerThread::liveCount(), 0);
-        TMyThread::speaker = nullptr;
-        Form1 = nullptr;
+        ASSERT_TRUE(ui::silenceWorkers()) << "round " << round;
+        EXPECT_EQ(base::WorkerThread::liveCount(), 0);
+        ui::SkinnedFrame::setApplicationMainWindow(nullptr);
         delete window;
     }
     channel.reopen();

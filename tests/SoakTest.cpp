@@ -2,9 +2,12 @@
 // countdowns looping, all three at once through the real window, timers and
 // worker threads. Every announcement must be exactly where it belongs, and no
 // worker, thread or memory may be left over.
-#include "Spies.h"
-#include "TForm1.h"
-#include "TimerApplication.h"
+#include "WindowParts.h"
+#include "base/WorkerThread.h"
+#include "timing/Clock.h"
+#include "ui/MainWindow.h"
+#include "ui/TimerApplication.h"
+#include "voice/SpokenAnnouncer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +19,21 @@
 
 #include <map>
 
+using namespace base;
+using namespace timing;
+using namespace voice;
+using namespace ui;
+
 namespace {
+
+using base::WorkerThread;
+using timing::Clock;
+using timing::Timer;
+using ui::MainWindow;
 
 class SimulatedClock : public Clock {
 public:
-    TimeOfDay now() const override { return {minutes / 60 % 24, minutes % 60}; }
+    base::TimeOfDay now() const override { return {minutes / 60 % 24, minutes % 60}; }
     int minutes = 0;
 };
 
@@ -36,11 +49,19 @@ long statusField(const char* field)
 }
 
 // Counts what the workers were asked to say, in order per kind.
-class CountingSpeaker : public PhraseSpeaker {
+class CountingSpeaker {
 public:
-    void SpeakTime(int hour, int minute) const override { add(times, hour * 100 + minute); }
-    void SpeakSeconds(int n) const override { add(seconds, n); }
-    void SpeakMinutes(int n) const override { add(minutes, n); }
+    voice::SpokenAnnouncer::Speech speech()
+    {
+        return [this](const base::Announcement& a) {
+            if (const auto* t = std::get_if<base::TimeOfDay>(&a))
+                add(times, t->hour * 100 + t->minute);
+            else if (const auto* s = std::get_if<base::SecondsLeft>(&a))
+                add(seconds, s->count);
+            else if (const auto* m = std::get_if<base::MinutesLeft>(&a))
+                add(minutes, m->count);
+        };
+    }
     std::vector<int> take(std::vector<int>& v) const
     {
         std::lock_guard lock(m);
@@ -62,39 +83,41 @@ struct DayTicks {
 };
 
 // One simulated day: 1440 chime ticks; the countdowns tick alongside.
-DayTicks simulateDay(TForm1& window, SimulatedClock& clock)
+DayTicks simulateDay(MainWindow& window, SimulatedClock& clock)
 {
     DayTicks run;
     QEventLoop loop;
-    window.tmrHour.onTimer = [&] {
+    const WindowParts controls(window);
+    // Each tick counted, then handed to what the window does with it.
+    controls.chimeTimer->onTick = [&, chime = controls.chimeTimer->onTick] {
         ++clock.minutes;
         ++run.chimeTicks;
-        window.tmrHourTimer();
+        chime();
         if (run.chimeTicks == 24 * 60) {
             // The day is over: everything stops on this tick.
-            window.btnStart->click();
-            window.btnMinStart->click();
-            window.chkHour->click();
-            window.chkHalf->click();
+            controls.secondsStart->click();
+            controls.minutesStart->click();
+            controls.hourChime->click();
+            controls.halfHourChime->click();
             loop.quit();
         }
     };
-    window.tmrSec.onTimer = [&] {
+    controls.secondsTimer->onTick = [&, seconds = controls.secondsTimer->onTick] {
         ++run.secondTicks;
-        window.tmrSecTimer();
+        seconds();
     };
-    window.tmrMin.onTimer = [&] {
+    controls.minutesTimer->onTick = [&, minutes = controls.minutesTimer->onTick] {
         ++run.minuteTicks;
-        window.tmrMinTimer();
+        minutes();
     };
-    window.chkHalf->click();
-    window.edtSec->setText("7");
-    window.rbTen->setChecked(true);
-    window.chkCircle->setChecked(true);
-    window.btnStart->click();
-    window.edtMin->setText("30");
-    window.chkMinCircle->setChecked(true);
-    window.btnMinStart->click();
+    controls.halfHourChime->click();
+    controls.secondsEdit->setText("7");
+    controls.lastTenSeconds->setChecked(true);
+    controls.secondsLoop->setChecked(true);
+    controls.secondsStart->click();
+    controls.minutesEdit->setText("30");
+    controls.minutesLoop->setChecked(true);
+    controls.minutesStart->click();
     QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     loop.exec();
     return run;
@@ -107,11 +130,12 @@ TEST(Soak, ADayOfChimesAndLoopingCountdowns)
     SimulatedClock clock;
     Clock::setCurrent(&clock);
     CountingSpeaker speaker;
-    TMyThread::speaker = &speaker;
+    voice::SpokenAnnouncer workers(speaker.speech());
+    MainWindow::setAnnouncer(&workers);
     Timer::setTimeScale(0.00005); // a minute in 3 ms, a second in 1 ms
 
     auto day = [&] {
-        TForm1 window;
+        MainWindow window;
         DayTicks run = simulateDay(window, clock);
         EXPECT_TRUE(WorkerThread::waitForAll(std::chrono::seconds(30)));
         EXPECT_EQ(WorkerThread::liveCount(), 0);
@@ -167,6 +191,6 @@ TEST(Soak, ADayOfChimesAndLoopingCountdowns)
     EXPECT_LT(statusField("VmRSS:") - rssBefore, 4096) << "kB grown over a day";
 
     Timer::setTimeScale(1.0);
-    TMyThread::speaker = nullptr;
+    MainWindow::setAnnouncer(nullptr);
     Clock::setCurrent(nullptr);
 }

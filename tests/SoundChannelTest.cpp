@@ -1,8 +1,8 @@
-#include "Announcer.h"
+#include "voice/SpokenAnnouncer.h"
 #include "Capture.h"
-#include "Phrases.h"
-#include "SoundChannel.h"
-#include "WorkerThread.h"
+#include "voice/Phrases.h"
+#include "voice/SoundChannel.h"
+#include "base/WorkerThread.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+using namespace base;
+using namespace voice;
 
 using namespace std::chrono;
 using Clock = steady_clock;
@@ -83,7 +86,7 @@ bool waitForOpening(const Capture& capture, std::uint64_t base, int clip, int ms
     return true;
 }
 
-void playClip(int n) { PlayClip(shippedClips(), n); }
+void playClip(int n) { playClip(shippedClips(), n); }
 
 // Through a sound server, what the channel answers for: every clip handed
 // over whole and in order, and in time, the server's queue never running
@@ -210,7 +213,7 @@ TEST(SoundChannel, NullImageStopsWhatIsSoundingAndReturnsAtOnce)
     const bool heard = waitForOpening(capture, base, 15, 30);
     const auto began = channel.lastClipStart();
     ClipTable empty{};
-    PlayClip(empty, 3);
+    playClip(empty, 3);
     const auto nullReturned = Clock::now();
     speaker.join();
     const auto speakerReturned = Clock::now();
@@ -334,7 +337,7 @@ TEST(SoundChannel, AnAnnouncementFarAheadOpensTheDeviceOnlyJustBeforeIt)
     channel.setIdleTimeout(seconds(4)); // stays open while the test looks
     const auto lead = milliseconds(300);
     const auto asked = Clock::now();
-    WorkerAnnouncer().prepare(WorkerAnnouncer::kHeadStart + lead);
+    voice::SpokenAnnouncer(voice::ClipTable{}).prepare(voice::SpokenAnnouncer::kHeadStart + lead);
     ASSERT_TRUE(QTest::qWaitFor([&] { return channel.deviceOpen(); }, 10000));
     // Qt's precise timers keep whole milliseconds.
     EXPECT_GE(Clock::now() - asked, lead - milliseconds(2)) << "not before the head start";

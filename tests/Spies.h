@@ -1,23 +1,32 @@
 #pragma once
 
-#include "Announcer.h"
-#include "TMyThread.h"
-#include "Timer.h"
+#include "base/Announcement.h"
+#include "timing/Timer.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
-// Announcements as they were handed over: "time 14:30", "seconds 5", ...
-class SpyAnnouncer : public Announcer {
+// An announcement as the tests write it: "time 14:30", "seconds 5", ...
+inline std::string said(const base::Announcement& announcement)
+{
+    struct Text {
+        std::string operator()(const base::TimeOfDay& t) const
+        {
+            return "time " + std::to_string(t.hour) + ":" + std::to_string(t.minute);
+        }
+        std::string operator()(const base::SecondsLeft& s) const { return "seconds " + std::to_string(s.count); }
+        std::string operator()(const base::MinutesLeft& m) const { return "minutes " + std::to_string(m.count); }
+    };
+    return std::visit(Text{}, announcement);
+}
+
+// Announcements as they were handed over.
+class SpyAnnouncer : public base::Announcer {
 public:
-    void announce(int mode, int first, int second) override
-    {
-        if (mode == 1)
-            said.push_back("time " + std::to_string(first) + ":" + std::to_string(second));
-        else
-            said.push_back((mode == 2 ? "seconds " : "minutes ") + std::to_string(first));
-    }
+    void announce(const base::Announcement& announcement) override { said.push_back(::said(announcement)); }
     void prepare(std::chrono::milliseconds in) override
     {
         ++prepared;
@@ -28,30 +37,34 @@ public:
     std::chrono::milliseconds dueIn{0}; // of the last prepare
 };
 
-// Phrases as a worker asked for them, from any thread.
-class SpySpeaker : public PhraseSpeaker {
+// What the workers were given to say, from any thread. The workers hold its
+// record, so it may go before they do.
+class SpySpeech {
 public:
-    void SpeakTime(int hour, int minute) const override { add("time " + std::to_string(hour) + ":" + std::to_string(minute)); }
-    void SpeakSeconds(int n) const override { add("seconds " + std::to_string(n)); }
-    void SpeakMinutes(int n) const override { add("minutes " + std::to_string(n)); }
+    // For voice::SpokenAnnouncer.
+    std::function<void(const base::Announcement&)> speech() const
+    {
+        return [record = record_](const base::Announcement& a) {
+            std::lock_guard lock(record->m);
+            record->calls.push_back(said(a));
+        };
+    }
     std::vector<std::string> calls() const
     {
-        std::lock_guard lock(m_);
-        return calls_;
+        std::lock_guard lock(record_->m);
+        return record_->calls;
     }
 
 private:
-    void add(std::string s) const
-    {
-        std::lock_guard lock(m_);
-        calls_.push_back(std::move(s));
-    }
-    mutable std::mutex m_;
-    mutable std::vector<std::string> calls_;
+    struct Record {
+        std::mutex m;
+        std::vector<std::string> calls;
+    };
+    std::shared_ptr<Record> record_ = std::make_shared<Record>();
 };
 
 // A timer that only keeps its flag and counts fresh periods.
-class FakeTimer : public ITimer {
+class FakeTimer : public timing::PeriodicTimer {
 public:
     bool enabled() const override { return on; }
     std::chrono::milliseconds period() const override { return every; }

@@ -1,11 +1,15 @@
+#include "WindowParts.h"
 #include "Capture.h"
-#include "ErrorReport.h"
-#include "TForm1.h"
-#include "TimerApplication.h"
+#include "ui/ErrorReport.h"
+#include "ui/MainWindow.h"
+#include "ui/TimerApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
+
+using namespace ui;
+using namespace voice;
 
 TEST(ErrorBox, FullStopRule)
 {
@@ -42,8 +46,8 @@ TEST(ErrorBox, ExceptionKinds)
 {
     std::vector<QString> shown;
     setErrorPresenter([&](const QString& text) { shown.push_back(text); });
-    QTimer::singleShot(0, [] { throw Exception("Tick failed"); });
-    QTimer::singleShot(0, [] { throw EAbort(); });
+    QTimer::singleShot(0, [] { throw base::Error("Tick failed"); });
+    QTimer::singleShot(0, [] { throw base::SilentAbort(); });
     QTimer::singleShot(0, [] { throw std::runtime_error("not ours"); });
     QTimer::singleShot(0, [] { throw 42; });
     QCoreApplication::processEvents();
@@ -60,33 +64,33 @@ TEST(Startup, IdentityOfTheApplication)
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
 }
 
-// The layouts and the frame first, then the counters, then FormCreate, which
+// The layouts and the frame first, then the counters, then loadClipsAndArm, which
 // loads the clips and arms the chime last.
 TEST(Startup, ConstructionOrder)
 {
     bool sawLayout = false, sawFrame = false, sawCounters = false, sawEmptyTable = false, sawChimeOff = false;
-    TForm1::beforeFormCreate = [&](TForm1& w) {
-        sawLayout = w.btnStart != nullptr && w.btnStart->text() == "启动" && w.pgc1 != nullptr;
+    MainWindow::beforeClipsLoad = [&](MainWindow& w) {
+        sawLayout = parts(w).secondsStart != nullptr && parts(w).secondsStart->text() == "启动" && parts(w).pages != nullptr;
         sawFrame = w.width() == 471 && w.height() == 321 && w.palette().color(QPalette::Window) == QColor(207, 207, 207);
-        sawCounters = w.secCount == 0 && w.minCount == 0;
-        sawEmptyTable = std::all_of(w.wavRes.begin(), w.wavRes.end(), [](const ClipImage& c) { return !c; });
-        sawChimeOff = !w.tmrHour.enabled();
+        sawCounters = w.secondsCounter() == 0 && w.minutesCounter() == 0;
+        sawEmptyTable = std::all_of(w.clips().begin(), w.clips().end(), [](const ClipImage& c) { return !c; });
+        sawChimeOff = !parts(w).chimeTimer->enabled();
     };
-    TForm1 window;
-    TForm1::beforeFormCreate = nullptr;
+    MainWindow window;
+    MainWindow::beforeClipsLoad = nullptr;
     EXPECT_TRUE(sawLayout);
     EXPECT_TRUE(sawFrame);
     EXPECT_TRUE(sawCounters);
     EXPECT_TRUE(sawEmptyTable);
     EXPECT_TRUE(sawChimeOff);
     for (int n = 1; n <= kClipCount; ++n)
-        EXPECT_TRUE(window.wavRes[std::size_t(n - 1)]) << "clip " << n << ", 17 included";
-    EXPECT_TRUE(window.tmrHour.enabled());
-    EXPECT_FALSE(window.tmrSec.enabled());
-    EXPECT_FALSE(window.tmrMin.enabled());
-    EXPECT_EQ(window.tmrHour.interval(), 60000);
-    EXPECT_EQ(window.tmrSec.interval(), 1000);
-    EXPECT_EQ(window.tmrMin.interval(), 60000);
+        EXPECT_TRUE(window.clips()[std::size_t(n - 1)]) << "clip " << n << ", 17 included";
+    EXPECT_TRUE(parts(window).chimeTimer->enabled());
+    EXPECT_FALSE(parts(window).secondsTimer->enabled());
+    EXPECT_FALSE(parts(window).minutesTimer->enabled());
+    EXPECT_EQ(parts(window).chimeTimer->interval(), 60000);
+    EXPECT_EQ(parts(window).secondsTimer->interval(), 1000);
+    EXPECT_EQ(parts(window).minutesTimer->interval(), 60000);
 }
 
 TEST(Startup, MissingClipIsNoErrorAndTheWindowIsMade)
@@ -94,14 +98,14 @@ TEST(Startup, MissingClipIsNoErrorAndTheWindowIsMade)
     std::vector<QString> shown;
     setErrorPresenter([&](const QString& text) { shown.push_back(text); });
     WithoutClips without({"WAV5"});
-    TForm1::setClipResources(&without);
+    MainWindow::setClipResources(&without);
     {
-        TForm1 window;
-        EXPECT_FALSE(window.wavRes[4]);
-        EXPECT_TRUE(window.wavRes[3]);
-        EXPECT_TRUE(window.tmrHour.enabled());
+        MainWindow window;
+        EXPECT_FALSE(window.clips()[4]);
+        EXPECT_TRUE(window.clips()[3]);
+        EXPECT_TRUE(parts(window).chimeTimer->enabled());
     }
-    TForm1::setClipResources(nullptr);
+    MainWindow::setClipResources(nullptr);
     setErrorPresenter(nullptr);
     EXPECT_TRUE(shown.empty());
 }
@@ -112,27 +116,27 @@ public:
     ClipImage find(const QString&, const QString& name) const override
     {
         if (name == "wav3")
-            throw Exception("Resource WAV3 unreadable");
+            throw base::Error("Resource WAV3 unreadable");
         return all.find("WAV", name);
     }
     EmbeddedResources all;
 };
 } // namespace
 
-TEST(Startup, ErrorInFormCreateIsShownAndCreationCompletes)
+TEST(Startup, ErrorWhileLoadingClipsIsShownAndCreationCompletes)
 {
     std::vector<QString> shown;
     setErrorPresenter([&](const QString& text) { shown.push_back(text); });
     Failing failing;
-    TForm1::setClipResources(&failing);
+    MainWindow::setClipResources(&failing);
     {
-        TForm1 window;
-        EXPECT_TRUE(window.wavRes[1]);
-        EXPECT_FALSE(window.wavRes[3]) << "FormCreate does not resume after the failing statement";
-        EXPECT_FALSE(window.tmrHour.enabled());
-        EXPECT_EQ(window.btnStart->text(), "启动");
+        MainWindow window;
+        EXPECT_TRUE(window.clips()[1]);
+        EXPECT_FALSE(window.clips()[3]) << "loadClipsAndArm does not resume after the failing statement";
+        EXPECT_FALSE(parts(window).chimeTimer->enabled());
+        EXPECT_EQ(parts(window).secondsStart->text(), "启动");
     }
-    TForm1::setClipResources(nullptr);
+    MainWindow::setClipResources(nullptr);
     setErrorPresenter(nullptr);
     EXPECT_EQ(shown, std::vector<QString>{"Resource WAV3 unreadable."});
 }

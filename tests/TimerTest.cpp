@@ -1,4 +1,4 @@
-#include "Timer.h"
+#include "timing/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <thread>
+
+using namespace timing;
 
 namespace {
 
@@ -21,13 +23,13 @@ std::vector<qint64> waitForTicks(Timer& timer, std::size_t count, const std::fun
     std::vector<qint64> ticks;
     QElapsedTimer clock;
     clock.start();
-    timer.onTimer = [&] { ticks.push_back(clock.elapsed()); };
+    timer.onTick = [&] { ticks.push_back(clock.elapsed()); };
     while (ticks.size() < count && clock.elapsed() < kHang) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (between)
             between();
     }
-    timer.onTimer = nullptr;
+    timer.onTick = nullptr;
     return ticks;
 }
 
@@ -35,11 +37,11 @@ std::vector<qint64> waitForTicks(Timer& timer, std::size_t count, const std::fun
 std::size_t ticksOver(Timer& timer, int ms)
 {
     std::size_t ticks = 0;
-    timer.onTimer = [&] { ++ticks; };
+    timer.onTick = [&] { ++ticks; };
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    timer.onTimer = nullptr;
+    timer.onTick = nullptr;
     return ticks;
 }
 
@@ -66,7 +68,7 @@ TEST(Timer, ReEnablingStartsAFreshPeriod)
     qint64 periodBegan = 0;
     qint64 restartedAt = -1;
     qint64 tickAfterRestart = -1;
-    timer.onTimer = [&] {
+    timer.onTick = [&] {
         if (restartedAt < 0)
             periodBegan = clock.elapsed();
         else
@@ -82,7 +84,7 @@ TEST(Timer, ReEnablingStartsAFreshPeriod)
             timer.setEnabled(true);
         }
     }
-    timer.onTimer = nullptr;
+    timer.onTick = nullptr;
     ASSERT_GE(tickAfterRestart, 0) << "no tick after the restart";
     EXPECT_GE(tickAfterRestart - restartedAt, 300 - 5) << "the tick came a full period after the restart";
 }
@@ -115,7 +117,7 @@ TEST(Timer, NoTimerToBeHadRaisesAndCountsAsOn)
         Timer timer(1000);
         try {
             timer.setEnabled(true);
-        } catch (const EOutOfResources& e) {
+        } catch (const OutOfTimers& e) {
             message = e.message().toStdString();
         }
         flag = timer.enabled();

@@ -1,5 +1,5 @@
 #include "Capture.h"
-#include "Wave.h"
+#include "voice/Wave.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using namespace voice;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Announcer.h"
 #include "Capture.h"
-#include "ErrorReport.h"
-#include "Phrases.h"
-#include "SoundChannel.h"
 #include "Spies.h"
-#include "TMyThread.h"
+#include "base/WorkerThread.h"
+#include "ui/ErrorReport.h"
+#include "voice/Phrases.h"
+#include "voice/SoundChannel.h"
+#include "voice/SpokenAnnouncer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <thread>
 
 using namespace std::chrono;
+using base::WorkerThread;
 
 namespace {
 
@@ -25,25 +26,24 @@ std::atomic<bool> freedOnOwnThread{true};
 std::atomic<bool> keptException{false};
 
 // A worker that records how it ends.
-class Probe : public TMyThread {
+class Probe : public WorkerThread {
 public:
-    explicit Probe(bool throwInExecute = false) : TMyThread(true), throw_(throwInExecute) {}
+    explicit Probe(bool throwInRun = false) : throw_(throwInRun) {}
     ~Probe() override
     {
         if (std::this_thread::get_id() == mainThread)
             freedOnOwnThread = false;
-        if (FatalException())
+        if (failure())
             keptException = true;
         ++probesFreed;
     }
     static inline std::thread::id mainThread = std::this_thread::get_id();
 
 protected:
-    void Execute() override
+    void run() override
     {
-        TMyThread::Execute();
         if (throw_)
-            throw Exception("lost with the worker");
+            throw base::Error("lost with the worker");
     }
 
 private:
@@ -88,71 +88,49 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(WorkerThread::waitForAll(seconds(5)));
-        TMyThread::speaker = &spy;
         probesFreed = 0;
         freedOnOwnThread = true;
         keptException = false;
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(WorkerThread::waitForAll(seconds(10)));
-        TMyThread::speaker = nullptr;
-    }
+    void TearDown() override { EXPECT_TRUE(WorkerThread::waitForAll(seconds(10))); }
     void start(Probe* w)
     {
-        w->FreeOnTerminate = true;
-        w->Resume();
+        w->setAutoDelete(true);
+        w->start();
     }
-    SpySpeaker spy;
+    SpySpeech spy;
 };
 
 } // namespace
 
-TEST_F(WorkerTest, FieldsStartAtZero)
+TEST_F(WorkerTest, EachAnnouncementIsSaidByAWorkerThatFreesItself)
 {
-    auto* w = new Probe;
-    EXPECT_EQ(w->hour, 0);
-    EXPECT_EQ(w->minute, 0);
-    EXPECT_EQ(w->secLeft, 0);
-    EXPECT_EQ(w->minLeft, 0);
-    EXPECT_EQ(w->mode, 0);
-    start(w);
-}
-
-TEST_F(WorkerTest, EachModeTakesExactlyItsBranchAndTheWorkerFreesItself)
-{
-    struct Row {
-        int mode;
-        const char* expected; // nullptr: silence
-    } rows[] = {{0, nullptr}, {1, "time 14:30"}, {2, "seconds 4"}, {3, "minutes 7"}, {4, nullptr}, {-1, nullptr}};
-    for (const Row& row : rows) {
-        auto* w = new Probe;
-        w->mode = row.mode;
-        w->hour = 14;
-        w->minute = 30;
-        w->secLeft = 4;
-        w->minLeft = 7;
-        start(w);
-    }
+    voice::SpokenAnnouncer announcer(spy.speech());
+    for (const base::Announcement& a :
+         {base::Announcement(base::TimeOfDay{14, 30}), base::Announcement(base::SecondsLeft{4}),
+          base::Announcement(base::MinutesLeft{7})})
+        announcer.announce(a);
+    for (int i = 0; i < 3; ++i)
+        start(new Probe);
     ASSERT_TRUE(WorkerThread::waitForAll(seconds(5)));
     auto calls = spy.calls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"minutes 7", "seconds 4", "time 14:30"}));
-    EXPECT_EQ(probesFreed, 6);
+    EXPECT_EQ(probesFreed, 3);
     EXPECT_TRUE(freedOnOwnThread);
 }
 
-TEST_F(WorkerTest, ExceptionInExecuteIsKeptAndDestroyedSilently)
+TEST_F(WorkerTest, ExceptionInRunIsKeptAndDestroyedSilently)
 {
     std::vector<QString> shown;
-    setErrorPresenter([&](const QString& text) { shown.push_back(text); });
+    ui::setErrorPresenter([&](const QString& text) { shown.push_back(text); });
     start(new Probe(true));
     ASSERT_TRUE(WorkerThread::waitForAll(seconds(5)));
     QCoreApplication::processEvents();
     EXPECT_EQ(probesFreed, 1);
     EXPECT_TRUE(keptException);
     EXPECT_TRUE(shown.empty());
-    setErrorPresenter(nullptr);
+    ui::setErrorPresenter(nullptr);
 }
 
 TEST_F(WorkerTest, DestroyingAnUnstartedWorkerEndsItsThread)
@@ -172,11 +150,8 @@ TEST_F(WorkerTest, ThousandShortWorkersLeaveNoThreadBehind)
     // Its thread may still be leaving the kernel's count.
     ASSERT_TRUE(threadsDropTo(before + 1));
     const int baseline = processThreads();
-    for (int i = 0; i < 1000; ++i) {
-        auto* w = new Probe;
-        w->mode = i % 5;
-        start(w);
-    }
+    for (int i = 0; i < 1000; ++i)
+        start(new Probe);
     ASSERT_TRUE(WorkerThread::waitForAll(seconds(20)));
     EXPECT_EQ(probesFreed, 1000);
     // The last threads may need a moment to leave the kernel's count.
@@ -186,19 +161,19 @@ TEST_F(WorkerTest, ThousandShortWorkersLeaveNoThreadBehind)
 TEST_F(WorkerTest, ThreadCreationFailureIsReportedFromTheTick)
 {
     std::vector<QString> shown;
-    setErrorPresenter([&](const QString& text) { shown.push_back(text); });
+    ui::setErrorPresenter([&](const QString& text) { shown.push_back(text); });
     WorkerThread::failNextCreation(EAGAIN);
-    WorkerAnnouncer announcer;
-    QTimer::singleShot(0, [&] { announcer.announce(2, 3); });
+    voice::SpokenAnnouncer announcer(spy.speech());
+    QTimer::singleShot(0, [&] { announcer.announce(base::SecondsLeft{3}); });
     QCoreApplication::processEvents();
-    setErrorPresenter(nullptr);
+    ui::setErrorPresenter(nullptr);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].startsWith("Thread creation error: ")) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].endsWith(".")) << shown[0].toStdString();
     EXPECT_EQ(WorkerThread::liveCount(), 0);
 
     // The next tick gets its worker.
-    announcer.announce(2, 3);
+    announcer.announce(base::SecondsLeft{3});
     ASSERT_TRUE(WorkerThread::waitForAll(seconds(5)));
     EXPECT_EQ(spy.calls(), std::vector<std::string>{"seconds 3"});
 }
@@ -207,19 +182,12 @@ TEST_F(WorkerTest, ThreadCreationFailureIsReportedFromTheTick)
 // each other and both workers still end.
 TEST_F(WorkerTest, SpeakingWorkersOnTheRealChannel)
 {
-    ClipSpeaker speaker;
-    TMyThread::speaker = &speaker;
+    voice::SpokenAnnouncer voice(shippedClips());
     {
         Capture capture;
         for (int count : {0, -1}) {
-            auto* w = new Probe;
-            w->mode = 2;
-            w->secLeft = count;
-            start(w);
-            auto* m = new Probe;
-            m->mode = 3;
-            m->minLeft = count;
-            start(m);
+            voice.announce(base::SecondsLeft{count});
+            voice.announce(base::MinutesLeft{count});
         }
         ASSERT_TRUE(WorkerThread::waitForAll(seconds(5)));
         EXPECT_TRUE(clipsInStream(capture.finish(), shippedClips()).empty());
@@ -230,19 +198,13 @@ TEST_F(WorkerTest, SpeakingWorkersOnTheRealChannel)
         auto& channel = voice::SoundChannel::instance();
         const auto base = channel.bytesOut();
         const auto started = steady_clock::now();
-        auto* a = new Probe;
-        a->mode = 3;
-        a->minLeft = 5;
-        start(a);
+        voice.announce(base::MinutesLeft{5});
         // The second phrase comes once the first is sounding.
         const auto deadline = steady_clock::now() + seconds(20);
         while (channel.bytesOut() == base && steady_clock::now() < deadline)
             std::this_thread::sleep_for(milliseconds(1));
         EXPECT_GT(channel.bytesOut(), base) << "the first phrase never sounded";
-        auto* b = new Probe;
-        b->mode = 3;
-        b->minLeft = 4;
-        start(b);
+        voice.announce(base::MinutesLeft{4});
         ASSERT_TRUE(WorkerThread::waitForAll(seconds(10)));
         const auto took = steady_clock::now() - started;
         const auto found = clipsInStream(capture.finish(), shippedClips());
@@ -250,6 +212,5 @@ TEST_F(WorkerTest, SpeakingWorkersOnTheRealChannel)
         // phrases did not wait for each other.
         EXPECT_LT(found.size(), 10u);
         EXPECT_LT(took, bothWhole);
-        EXPECT_EQ(probesFreed, 6);
     }
 }

@@ -1,7 +1,10 @@
 #include "ThreadExitGuard.h"
-#include "TimerApplication.h"
+#include "ui/Accessibility.h"
+#include "ui/TimerApplication.h"
 
 #include <gtest/gtest.h>
+
+using namespace ui;
 
 namespace {
 
@@ -29,5 +32,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ThreadExitCheck);
     TimerApplication app(argc, argv);
+    // As the program does at start-up.
+    installAccessibility();
     return RUN_ALL_TESTS();
 }

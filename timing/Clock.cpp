@@ -1,15 +1,16 @@
-#include "Clock.h"
+#include "timing/Clock.h"
 
 #include <QTime>
 
 #include <atomic>
 
+namespace timing {
 namespace {
 const Clock systemClock;
 std::atomic<const Clock*> installed{&systemClock};
 } // namespace
 
-TimeOfDay Clock::now() const
+base::TimeOfDay Clock::now() const
 {
     const QTime t = QTime::currentTime();
     return {t.hour(), t.minute()};
@@ -18,3 +19,5 @@ TimeOfDay Clock::now() const
 const Clock& Clock::current() { return *installed.load(); }
 
 void Clock::setCurrent(const Clock* clock) { installed = clock != nullptr ? clock : &systemClock; }
+
+} // namespace timing

@@ -1,17 +1,18 @@
 #pragma once
 
-struct TimeOfDay {
-    int hour = 0;   // 0 to 23
-    int minute = 0; // 0 to 59
-};
+#include "base/Announcement.h"
+
+namespace timing {
 
 // The local time of day, replaceable in tests.
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual TimeOfDay now() const;
+    virtual base::TimeOfDay now() const;
 
     static const Clock& current();
     // nullptr puts the system clock back.
     static void setCurrent(const Clock* clock);
 };
+
+} // namespace timing

@@ -1,11 +1,13 @@
-#include "ClockChime.h"
+#include "timing/ClockChime.h"
+
+namespace timing {
 
 bool ClockChime::due(int minute) const
 {
     return (controls_.onTheHour() && minute == 0) || (controls_.onTheHalfHour() && minute == 30);
 }
 
-void ClockChime::prepareForNextTick(const TimeOfDay& now)
+void ClockChime::prepareForNextTick(const base::TimeOfDay& now)
 {
     // The next tick is a minute on: when it speaks, the sound is made ready
     // just before it.
@@ -24,8 +26,10 @@ void ClockChime::arm()
 
 void ClockChime::tick()
 {
-    const TimeOfDay t = Clock::current().now();
+    const base::TimeOfDay t = Clock::current().now();
     if (due(t.minute))
-        announcer_.announce(1, t.hour, t.minute);
+        announcer_.announce(t);
     prepareForNextTick(t);
 }
+
+} // namespace timing

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Announcer.h"
-#include "Clock.h"
-#include "Timer.h"
+#include "base/Announcement.h"
+#include "timing/Clock.h"
+#include "timing/Timer.h"
+
+namespace timing {
 
 // The chime's two check boxes, read at every tick.
 class ChimeControls {
@@ -16,7 +18,7 @@ public:
 // freely while either box is ticked; nothing remembers what was announced.
 class ClockChime {
 public:
-    ClockChime(const ChimeControls& controls, ITimer& timer, Announcer& announcer)
+    ClockChime(const ChimeControls& controls, PeriodicTimer& timer, base::Announcer& announcer)
         : controls_(controls), timer_(timer), announcer_(announcer) {}
 
     // The timer runs exactly while either box is ticked.
@@ -25,9 +27,11 @@ public:
 
 private:
     bool due(int minute) const;
-    void prepareForNextTick(const TimeOfDay& now);
+    void prepareForNextTick(const base::TimeOfDay& now);
 
     const ChimeControls& controls_;
-    ITimer& timer_;
-    Announcer& announcer_;
+    PeriodicTimer& timer_;
+    base::Announcer& announcer_;
 };
+
+} // namespace timing

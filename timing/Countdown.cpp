@@ -1,9 +1,11 @@
-#include "Countdown.h"
+#include "timing/Countdown.h"
 
-#include "IntConvert.h"
+#include "timing/Conversion.h"
 
 #include <chrono>
 #include <limits>
+
+namespace timing {
 
 const QString& Countdown::startCaption()
 {
@@ -20,7 +22,7 @@ const QString& Countdown::stopCaption()
 void Countdown::click()
 {
     // Converted first: a bad text changes nothing at all.
-    counter_ = StrToInt(controls_.editText());
+    counter_ = parseWholeNumber(controls_.editText());
     controls_.setDisplay(countText(counter_));
     timer_.setEnabled(!timer_.enabled());
     controls_.setButtonCaption(timer_.enabled() ? stopCaption() : startCaption());
@@ -39,8 +41,8 @@ bool Countdown::nextTickSpeaks() const
         if (!controls_.loopTicked())
             return false;
         try {
-            next = StrToInt(controls_.editText());
-        } catch (const EConvertError&) {
+            next = parseWholeNumber(controls_.editText());
+        } catch (const ConversionError&) {
             return false; // the tick itself reports it
         }
     }
@@ -64,7 +66,7 @@ void Countdown::tick()
 {
     if (counter_ <= 0) {
         if (controls_.loopTicked()) {
-            counter_ = StrToInt(controls_.editText());
+            counter_ = parseWholeNumber(controls_.editText());
         } else {
             timer_.setEnabled(false);
             controls_.setButtonCaption(startCaption());
@@ -72,10 +74,13 @@ void Countdown::tick()
     }
     const bool spokeNow = spoken(counter_);
     if (spokeNow)
-        announcer_.announce(mode_, counter_);
+        announcer_.announce(unit_ == CountUnit::Seconds ? base::Announcement(base::SecondsLeft{counter_})
+                                                        : base::Announcement(base::MinutesLeft{counter_}));
     controls_.setDisplay(countText(counter_));
     // The lowest count stays put instead of overflowing.
     if (counter_ > std::numeric_limits<std::int32_t>::min())
         --counter_;
     prepareNextCount(spokeNow);
 }
+
+} // namespace timing

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Announcer.h"
-#include "Timer.h"
+#include "base/Announcement.h"
+#include "timing/Timer.h"
 
 #include <QString>
 
 #include <cstdint>
+
+namespace timing {
 
 // The controls one countdown reads and writes.
 class CountdownControls {
@@ -19,14 +21,17 @@ public:
     virtual void setButtonCaption(const QString& caption) = 0;
 };
 
+// What a countdown counts, and so how its counts are said.
+enum class CountUnit { Seconds, Minutes };
+
 // One countdown: a click starts or stops it, every tick shows the count, hands
 // the last five or ten units to the announcer and counts down; with the loop
 // box ticked it starts again from the edit's value.
 class Countdown {
 public:
-    Countdown(std::int32_t& counter, CountdownControls& controls, ITimer& timer,
-              Announcer& announcer, int mode)
-        : counter_(counter), controls_(controls), timer_(timer), announcer_(announcer), mode_(mode) {}
+    Countdown(std::int32_t& counter, CountdownControls& controls, PeriodicTimer& timer,
+              base::Announcer& announcer, CountUnit unit)
+        : counter_(counter), controls_(controls), timer_(timer), announcer_(announcer), unit_(unit) {}
 
     void click();
     void tick();
@@ -41,7 +46,9 @@ private:
 
     std::int32_t& counter_;
     CountdownControls& controls_;
-    ITimer& timer_;
-    Announcer& announcer_;
-    int mode_;
+    PeriodicTimer& timer_;
+    base::Announcer& announcer_;
+    CountUnit unit_;
 };
+
+} // namespace timing

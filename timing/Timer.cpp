@@ -1,4 +1,4 @@
-#include "Timer.h"
+#include "timing/Timer.h"
 
 #include <QTimerEvent>
 
@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 
+namespace timing {
 namespace {
 std::atomic<double> scale{1.0};
 }
@@ -50,7 +51,7 @@ void Timer::startTicking()
         return;
     timerId_ = startTimer(period(), Qt::PreciseTimer);
     if (timerId_ == 0)
-        throw EOutOfResources(QStringLiteral("Not enough timers available"));
+        throw OutOfTimers(QStringLiteral("Not enough timers available"));
 }
 
 void Timer::stopTicking()
@@ -67,6 +68,8 @@ void Timer::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
-    if (onTimer)
-        onTimer();
+    if (onTick)
+        onTick();
 }
+
+} // namespace timing

@@ -1,24 +1,25 @@
 #pragma once
 
-#include "Exception.h"
+#include "base/Error.h"
 
 #include <QObject>
 
 #include <chrono>
-
 #include <functional>
 
+namespace timing {
+
 // Raised when the system has no timer left to give.
-class EOutOfResources : public Exception {
+class OutOfTimers : public base::Error {
 public:
-    using Exception::Exception;
+    using Error::Error;
 };
 
 // The enabled flag is the whole state of a periodic timer: setting the value
 // it already has changes nothing, false to true starts a fresh period.
-class ITimer {
+class PeriodicTimer {
 public:
-    virtual ~ITimer() = default;
+    virtual ~PeriodicTimer() = default;
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool on) = 0;
     // The time between ticks.
@@ -28,21 +29,22 @@ public:
 // A periodic timer on the thread that owns it; ticks arrive as events.
 // Precise, because a coarse timer may drift by up to 5% and give a one-minute
 // chime two ticks in one minute, or none.
-class Timer : public QObject, public ITimer {
+class Timer : public QObject, public PeriodicTimer {
     Q_OBJECT
 public:
     explicit Timer(int intervalMs, QObject* parent = nullptr);
     ~Timer() override;
 
     bool enabled() const override { return enabled_; }
-    // Throws EOutOfResources when no timer can be had; the flag is then set
+    // Throws OutOfTimers when no timer can be had; the flag is then set
     // all the same and no ticks come until it is switched off and on again.
     void setEnabled(bool on) override;
     int interval() const { return interval_; }
     std::chrono::milliseconds period() const override;
     void setInterval(int ms);
 
-    std::function<void()> onTimer;
+    // Called at every tick.
+    std::function<void()> onTick;
 
     // Test-only: every period is multiplied by this factor (soak tests).
     static void setTimeScale(double factor);
@@ -59,3 +61,5 @@ private:
     int timerId_ = 0;
     bool enabled_ = false;
 };
+
+} // namespace timing

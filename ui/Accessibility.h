@@ -1,28 +1,12 @@
 #pragma once
 
-class QKeyEvent;
-class QPainter;
-class QRect;
+namespace ui {
 
-// What assistive tools and the keyboard need of the window's own kinds of
-// control: the frame's pictures (buttons or decoration), the links and the
-// count displays, and the window itself.
-
-// Installs the interfaces through which assistive tools see them. Once,
-// before the first window is shown.
+// Installs the interfaces through which assistive tools see the window's
+// own kinds of control (the frame's pictures, buttons or decoration; the
+// links, the count displays, the edit boxes, the tabs) and the window itself,
+// and the filter that mends the events they are sent. Once, at start-up,
+// before the first window is made.
 void installAccessibility();
 
-// The application's style with a focus ring that shows (the platform's own
-// is a pale tint on some: 1.75:1 on the light pages) and control outlines at
-// 3:1 or more against the pages and the frame.
-void installAccessibleStyle();
-
-// Space, Enter or Return without modifiers: what presses a focused button.
-bool isActivationKey(const QKeyEvent* event);
-
-// The keyboard focus on a control that draws itself: a dark ring inside
-// `area`, plain against the light frame and pages (over 3:1).
-void drawFocusRing(QPainter& painter, const QRect& area);
-// The same for a framed control (a button, an edit box): a band two pixels
-// wide along its edge, over its own outline.
-void drawFocusOutline(QPainter& painter, const QRect& area);
+} // namespace ui

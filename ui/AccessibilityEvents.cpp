@@ -1,6 +1,6 @@
-#include "AccessibilityEvents.h"
+#include "ui/AccessibilityEvents.h"
 
-#include "CountLabel.h"
+#include "ui/CountLabel.h"
 
 #include <QAccessible>
 #include <QHash>
@@ -14,6 +14,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #endif
+
+namespace ui {
 
 namespace {
 
@@ -111,3 +113,5 @@ void joinAccessibilityBus()
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 #endif
 }
+
+} // namespace ui

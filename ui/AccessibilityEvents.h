@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ui {
+
 // What the windows tell assistive tools, on its way to the platform's bridge:
 // - a name change arrives with the new name (Qt 6.4's AT-SPI bridge sends an
 //   object reference in its place, which screen readers reject), so that a
@@ -18,3 +20,5 @@ void installAccessibilityEventFilter();
 // Asks it to take part whenever an accessibility bus is there, as toolkits
 // of other desktops do. Before the application object is made.
 void joinAccessibilityBus();
+
+} // namespace ui

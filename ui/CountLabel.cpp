@@ -1,6 +1,8 @@
-#include "CountLabel.h"
+#include "ui/CountLabel.h"
 
 #include <QAccessible>
+
+namespace ui {
 
 void CountLabel::setCaption(QLabel* caption)
 {
@@ -27,3 +29,5 @@ void CountLabel::setCount(const QString& count)
     QAccessibleTextUpdateEvent changed(this, 0, before, count);
     QAccessible::updateAccessibility(&changed);
 }
+
+} // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace ui {
+
 // A label that shows a changing count. Assistive tools see it named by its
 // caption, with the count as its text, and are told each time it changes.
 class CountLabel : public QLabel {
@@ -18,3 +20,5 @@ public:
 private:
     const QLabel* caption_ = nullptr;
 };
+
+} // namespace ui

@@ -1,9 +1,11 @@
-#include "EditBoxAccessible.h"
+#include "ui/EditBoxAccessible.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
 
 #include <algorithm>
+
+namespace ui {
 
 EditBoxAccessible::EditBoxAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
@@ -119,3 +121,5 @@ void EditBoxAccessible::replaceText(int startOffset, int endOffset, const QStrin
     endOffset = std::clamp(endOffset, startOffset, length);
     edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
 }
+
+} // namespace ui

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "TextBoundaries.h"
+#include "ui/TextBoundaries.h"
 
 #include <QAccessibleWidget>
 
 class QLineEdit;
+
+namespace ui {
 
 // A one-line edit box as assistive tools read it (OneLineText: whole, and
 // by character, word or line at every offset without hanging), with its
@@ -42,3 +44,5 @@ protected:
 private:
     QLineEdit* edit() const;
 };
+
+} // namespace ui

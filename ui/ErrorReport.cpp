@@ -1,11 +1,13 @@
-#include "ErrorReport.h"
+#include "ui/ErrorReport.h"
 
-#include "Exception.h"
-#include "TimerApplication.h"
+#include "base/Error.h"
+#include "ui/TimerApplication.h"
 
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
+
+namespace ui {
 
 namespace {
 
@@ -63,8 +65,8 @@ void reportException(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
+    } catch (const base::SilentAbort&) {
+    } catch (const base::Error& e) {
         reportError(e.message());
     } catch (...) {
         reportError(QString());
@@ -72,3 +74,5 @@ void reportException(std::exception_ptr error)
 }
 
 void setErrorPresenter(std::function<void(const QString&)> p) { presenter = std::move(p); }
+
+} // namespace ui

@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 
+namespace ui {
+
 // The message as the error box shows it: a full stop is added when the text
 // is not empty and its last character sorts after ".".
 QString errorBoxText(const QString& message);
@@ -15,8 +17,10 @@ QString errorBoxText(const QString& message);
 void reportError(const QString& message);
 
 // Reports the exception in flight: the project's exceptions with their
-// message, EAbort not at all, anything else with an empty message.
+// message, base::SilentAbort not at all, anything else with an empty message.
 void reportException(std::exception_ptr error);
 
 // Tests: where boxes go instead of the screen (nullptr: the screen again).
 void setErrorPresenter(std::function<void(const QString& text)> presenter);
+
+} // namespace ui

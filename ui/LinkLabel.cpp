@@ -1,10 +1,13 @@
-#include "LinkLabel.h"
+#include "ui/LinkLabel.h"
 
-#include "Accessibility.h"
+#include "ui/AccessibleStyle.h"
+#include "ui/Keyboard.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace ui {
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
 
@@ -41,3 +44,5 @@ void LinkLabel::paintEvent(QPaintEvent* event)
         drawFocusRing(painter, rect());
     }
 }
+
+} // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace ui {
+
 // A label that reports a click: the press and the release of the left button
 // over it, or Space or Enter while it has the keyboard's focus. A link to
 // assistive tools.
@@ -23,3 +25,5 @@ protected:
 private:
     bool pressed_ = false;
 };
+
+} // namespace ui

@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "ui/Picture.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+
+namespace ui {
 
 namespace {
 
@@ -155,3 +157,5 @@ void decodeFramePictures()
             loadPicture(path);
     }
 }
+
+} // namespace ui

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace ui {
+
 // Decodes a JPEG file image with libjpeg; a null image when it is not one.
 QImage decodeJpeg(const QByteArray& file);
 
@@ -20,3 +22,5 @@ QImage loadPicture(const QString& path, qreal scale);
 // Decodes the frame's JPEG pictures into loadPicture's store ahead of the
 // windows; safe on any thread, before or beside the application object.
 void decodeFramePictures();
+
+} // namespace ui

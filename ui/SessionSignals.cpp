@@ -1,4 +1,4 @@
-#include "SessionSignals.h"
+#include "ui/SessionSignals.h"
 
 #include <QtGlobal>
 
@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace ui {
 
 class SessionSignals::EndFilter {};
 
@@ -62,11 +64,16 @@ SessionSignals::~SessionSignals()
     }
 }
 
+} // namespace ui
+
 #elif defined(Q_OS_WIN)
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 
 #include <windows.h>
+
+namespace ui {
+
 
 // The session's end as Windows tells it, before Qt takes it (Qt quits by
 // closing every window, which is a user's close to the window).
@@ -103,7 +110,11 @@ SessionSignals::~SessionSignals()
         QCoreApplication::instance()->removeNativeEventFilter(filter_.get());
 }
 
+} // namespace ui
+
 #else
+
+namespace ui {
 
 class SessionSignals::EndFilter {};
 
@@ -113,5 +124,7 @@ SessionSignals::SessionSignals(std::function<void()> onSignal, QObject* parent)
 }
 
 SessionSignals::~SessionSignals() = default;
+
+} // namespace ui
 
 #endif

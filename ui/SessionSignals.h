@@ -7,6 +7,8 @@
 
 class QSocketNotifier;
 
+namespace ui {
+
 // The session's end handed to the program. On Unix: SIGTERM, SIGINT and
 // SIGHUP (a logout, kill, Ctrl+C); the handler only writes a byte, and
 // `onSignal` runs on the event loop's thread. On Windows: WM_ENDSESSION (a
@@ -24,3 +26,5 @@ private:
     class EndFilter;
     std::unique_ptr<EndFilter> filter_;
 };
+
+} // namespace ui

@@ -1,26 +1,30 @@
-#include "Startup.h"
+#include "ui/Startup.h"
 
-#include "AccessibilityEvents.h"
-#include "ErrorReport.h"
-#include "Picture.h"
-#include "SessionSignals.h"
-#include "SoundChannel.h"
-#include "TForm1.h"
-#include "TimerApplication.h"
-#include "WorkerThread.h"
+#include "base/WorkerThread.h"
+#include "ui/Accessibility.h"
+#include "ui/AccessibilityEvents.h"
+#include "ui/ErrorReport.h"
+#include "ui/MainWindow.h"
+#include "ui/Picture.h"
+#include "ui/SessionSignals.h"
+#include "ui/TimerApplication.h"
+#include "voice/SoundChannel.h"
+
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
-TNeoForm* NeoForm = nullptr;
+namespace ui {
+
 
 bool silenceWorkers()
 {
     // Every clip under way returns at once, so the workers end within
     // milliseconds; the bound is for a worker stuck elsewhere.
     voice::SoundChannel::instance().shutdown();
-    return WorkerThread::waitForAll(std::chrono::milliseconds(1000));
+    return base::WorkerThread::waitForAll(std::chrono::milliseconds(1000));
 }
 
 int runTimer(int argc, char** argv)
@@ -40,32 +44,29 @@ int runTimer(int argc, char** argv)
     // it and ask for the timer to be closed first (the same name there).
     const HANDLE running = ::CreateMutexW(nullptr, FALSE, L"VantoliTimerRunning");
 #endif
+    installAccessibility();
+    MainWindow* window = nullptr;
     // A logout or kill ends the run as a close does, but opens no page.
-    SessionSignals sessionEnd([] {
+    SessionSignals sessionEnd([&window] {
         // Speech stops first: the session may end the process right after.
         voice::SoundChannel::instance().shutdown();
-        if (Form1 != nullptr)
-            Form1->endSession();
+        if (window != nullptr)
+            window->endSession();
     });
     try {
-        Form1 = new TForm1;
-        TNeoForm::setApplicationMainWindow(Form1);
-        TMyThread::speaker = Form1;
-        NeoForm = new TNeoForm;
-        Form1->show();
+        window = new MainWindow;
+        SkinnedFrame::setApplicationMainWindow(window);
+        window->show();
         app.exec();
     } catch (...) {
         reportException(std::current_exception());
     }
-    // Windows go only when no worker can reach them any more; otherwise they
-    // are left to the end of the process.
+    // The window goes only when no worker can be speaking any more;
+    // otherwise it is left to the end of the process.
     if (silenceWorkers()) {
-        TMyThread::speaker = nullptr;
-        TNeoForm::setApplicationMainWindow(nullptr);
-        delete NeoForm;
-        delete Form1;
-        NeoForm = nullptr;
-        Form1 = nullptr;
+        SkinnedFrame::setApplicationMainWindow(nullptr);
+        delete window;
+        window = nullptr;
     }
 #ifdef Q_OS_WIN
     if (running != nullptr)
@@ -73,3 +74,5 @@ int runTimer(int argc, char** argv)
 #endif
     return 0;
 }
+
+} // namespace ui

@@ -1,9 +1,11 @@
-#include "TextBoundaries.h"
+#include "ui/TextBoundaries.h"
 
 #include <QList>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+
+namespace ui {
 
 namespace textpieces {
 namespace {
@@ -157,3 +159,5 @@ QString OneLineText::textAtOffset(int offset, QAccessible::TextBoundaryType boun
     const QString all = wholeText();
     return textpieces::take(all, textpieces::at(all, resolve(offset), boundary), startOffset, endOffset);
 }
+
+} // namespace ui

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QString>
 
+namespace ui {
+
 // The pieces of a short, single-line text that assistive tools ask for when
 // they read by character, word, sentence or line: the piece at, before or
 // after an offset. Every offset answers, the text's end included, and every
@@ -49,3 +51,5 @@ private:
     // -2 stands for the cursor.
     int resolve(int offset) const { return offset == -2 ? cursorPosition() : offset; }
 };
+
+} // namespace ui

@@ -1,8 +1,11 @@
-#include "TimerApplication.h"
+#include "ui/TimerApplication.h"
 
-#include "Accessibility.h"
+#include "base/Version.h"
 
-#include "ErrorReport.h"
+#include "ui/AccessibleStyle.h"
+#include "ui/Keyboard.h"
+
+#include "ui/ErrorReport.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -25,6 +28,8 @@
 #include <langinfo.h>
 #endif
 
+namespace ui {
+
 TimerApplication::TimerApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
 #ifdef Q_OS_UNIX
@@ -40,7 +45,7 @@ TimerApplication::TimerApplication(int& argc, char** argv) : QApplication(argc, 
     setApplicationName(title());
     setApplicationDisplayName(title());
     setOrganizationName(QStringLiteral("Vantoli工作室"));
-    setApplicationVersion(QStringLiteral("1.2.1129.2009"));
+    setApplicationVersion(QString::fromLatin1(base::kVersion));
     setDesktopFileName(QStringLiteral("vantoli-timer"));
     // The main window hidden in the tray and an error box closing must not end
     // the run; the main window's close does.
@@ -135,3 +140,5 @@ bool TimerApplication::notify(QObject* receiver, QEvent* event)
     }
     return false;
 }
+
+} // namespace ui

@@ -5,6 +5,8 @@
 #include <functional>
 #include <future>
 
+namespace ui {
+
 // The application object: title, identity and the last catch of every
 // exception that leaves an event handler.
 class TimerApplication : public QApplication {
@@ -27,3 +29,5 @@ public:
     // Qt's stock texts from its Simplified Chinese translation, when installed.
     static void installQtTranslations();
 };
+
+} // namespace ui

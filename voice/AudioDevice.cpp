@@ -1,14 +1,14 @@
-#include "AudioDevice.h"
+#include "voice/AudioDevice.h"
 
-#include "SdlDevice.h"
-#include "SoundChannel.h"
+#include "voice/SdlDevice.h"
+#include "voice/SoundChannel.h"
 
 #include <QtGlobal>
 
 #include <mutex>
 
 #ifdef VANTOLI_HAVE_PULSE
-#include "PulseDevice.h"
+#include "voice/PulseDevice.h"
 #endif
 
 namespace voice {

@@ -1,13 +1,13 @@
-#include "ClipTable.h"
+#include "voice/ClipTable.h"
 
-#include "SoundChannel.h"
+#include "voice/SoundChannel.h"
 
 #include <QDir>
 #include <QResource>
 
 #include <chrono>
 
-using voice::lcVoice;
+namespace voice {
 
 EmbeddedResources::EmbeddedResources()
 {
@@ -36,9 +36,9 @@ void loadClips(ClipTable& table, const ResourceSet& resources)
         table[n - 1] = resources.find(QStringLiteral("WAV"), QStringLiteral("wav") + QString::number(n));
 }
 
-void PlayClip(const ClipTable& table, int n)
+void playClip(const ClipTable& table, int n)
 {
-    auto& channel = voice::SoundChannel::instance();
+    auto& channel = SoundChannel::instance();
     if (n < 1 || n > kClipCount || !table[n - 1]) {
         channel.stop();
         return;
@@ -51,3 +51,5 @@ void PlayClip(const ClipTable& table, int n)
                 static_cast<long long>(duration_cast<milliseconds>(wall.time_since_epoch()).count()));
     }
 }
+
+} // namespace voice

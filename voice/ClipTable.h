@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace voice {
+
 // One embedded clip image; null when its resource was not found.
 struct ClipImage {
     const std::uint8_t* data = nullptr;
@@ -41,4 +43,6 @@ void loadClips(ClipTable& table, const ResourceSet& resources);
 
 // Plays clip n synchronously on the process's sound channel. A null entry, or
 // n outside 1..21, only stops what is sounding.
-void PlayClip(const ClipTable& table, int n);
+void playClip(const ClipTable& table, int n);
+
+} // namespace voice

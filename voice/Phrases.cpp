@@ -1,4 +1,4 @@
-#include "Phrases.h"
+#include "voice/Phrases.h"
 
 namespace voice {
 namespace {
@@ -62,10 +62,20 @@ Phrase minutesPhrase(int count)
     return phrase;
 }
 
+Phrase phraseFor(const base::Announcement& announcement)
+{
+    struct Said {
+        Phrase operator()(const base::TimeOfDay& t) const { return timePhrase(t.hour, t.minute); }
+        Phrase operator()(const base::SecondsLeft& s) const { return secondsPhrase(s.count); }
+        Phrase operator()(const base::MinutesLeft& m) const { return minutesPhrase(m.count); }
+    };
+    return std::visit(Said{}, announcement);
+}
+
 void speak(const ClipTable& table, const Phrase& phrase)
 {
     for (int clip : phrase)
-        PlayClip(table, clip);
+        playClip(table, clip);
 }
 
 } // namespace voice

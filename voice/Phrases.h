@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ClipTable.h"
+#include "base/Announcement.h"
+#include "voice/ClipTable.h"
 
 #include <array>
 
@@ -22,6 +23,9 @@ Phrase timePhrase(int hour, int minute);
 Phrase secondsPhrase(int count);
 // "还剩" + the number + "分钟"; empty below 1.
 Phrase minutesPhrase(int count);
+
+// What an announcement is said with.
+Phrase phraseFor(const base::Announcement& announcement);
 
 // Plays every clip of the phrase, one after another.
 void speak(const ClipTable& table, const Phrase& phrase);

@@ -1,6 +1,6 @@
-#include "PulseDevice.h"
+#include "voice/PulseDevice.h"
 
-#include "LateLoading.h"
+#include "voice/LateLoading.h"
 
 #include <pulse/pulseaudio.h>
 #include <sys/time.h>

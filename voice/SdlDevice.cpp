@@ -1,6 +1,6 @@
-#include "SdlDevice.h"
+#include "voice/SdlDevice.h"
 
-#include "SdlLibrary.h"
+#include "voice/SdlLibrary.h"
 
 #include <QtGlobal>
 

@@ -1,10 +1,10 @@
-#include "SdlLibrary.h"
+#include "voice/SdlLibrary.h"
 
 #include <mutex>
 #include <string>
 
 #ifdef __linux__
-#include "LateLoading.h"
+#include "voice/LateLoading.h"
 #define VANTOLI_SDL_LOADED_LATE 1
 #endif
 

@@ -1,7 +1,7 @@
-#include "SoundChannel.h"
+#include "voice/SoundChannel.h"
 
-#include "SdlLibrary.h"
-#include "Wave.h"
+#include "voice/SdlLibrary.h"
+#include "voice/Wave.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioDevice.h"
+#include "voice/AudioDevice.h"
 
 #include <SDL.h>
 

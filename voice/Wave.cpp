@@ -1,4 +1,4 @@
-#include "Wave.h"
+#include "voice/Wave.h"
 
 #include <cstring>
 

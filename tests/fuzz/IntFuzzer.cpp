@@ -1,16 +1,18 @@
 // Any text as an edit's content: the conversion either throws its own error
 // or returns a value whose decimal spelling matches the text's digits.
-#include "IntConvert.h"
+#include "timing/Conversion.h"
 
 #include <cstdlib>
+
+using namespace timing;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     std::int32_t value = 0;
     try {
-        value = StrToInt(text);
-    } catch (const EConvertError& e) {
+        value = parseWholeNumber(text);
+    } catch (const ConversionError& e) {
         if (e.message() != QStringLiteral("'%1' is not a valid integer value").arg(text))
             std::abort();
         return 0;

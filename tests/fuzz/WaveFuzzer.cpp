@@ -1,8 +1,10 @@
 // Any bytes as a clip image: validation must never read outside them, and a
 // wave it accepts must lie wholly inside the image.
-#include "Wave.h"
+#include "voice/Wave.h"
 
 #include <cstdlib>
+
+using namespace voice;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--convert") == 0) {
         const int n = std::atoi(argv[2]);
-        if (n < 1 || n > kClipCount)
+        if (n < 1 || n > voice::kClipCount)
             return 2;
         const auto samples = convertedClip(shippedClips()[std::size_t(n - 1)]);
         QFile out(QString::fromLocal8Bit(argv[3]));

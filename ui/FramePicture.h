@@ -3,25 +3,27 @@
 #include <QImage>
 #include <QWidget>
 
+namespace ui {
+
 // A picture element of the frame: draws its picture at natural size from its
 // top-left corner, clipped, never stretched; with autoSize it takes the
 // picture's size (only its width when `keepHeight`). Without a picture it
 // draws nothing and what lies under it shows through. On a scaled screen it
 // draws the picture's drawing for that scale where the resources have one.
-class TImage : public QWidget {
+class FramePicture : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString picture READ pictureSource WRITE setPicture)
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 
 public:
-    explicit TImage(QWidget* parent = nullptr);
+    explicit FramePicture(QWidget* parent = nullptr);
 
     QString pictureSource() const { return source_; }
     void setPicture(const QString& resourcePath);
     const QImage& image() const { return image_; }
     void setImage(const QImage& image);
     // Puts a copy of another element's picture in.
-    void copyPictureFrom(const TImage& other);
+    void copyPictureFrom(const FramePicture& other);
     // What is drawn at a screen scale.
     QImage shownAt(qreal scale) const;
 
@@ -59,3 +61,5 @@ private:
     bool pressed_ = false;
     bool button_ = false;
 };
+
+} // namespace ui

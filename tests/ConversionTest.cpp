@@ -1,10 +1,12 @@
-#include "IntConvert.h"
+#include "timing/Conversion.h"
 
 #include <gtest/gtest.h>
 
+using namespace timing;
+
 #include <optional>
 
-TEST(StrToInt, Table)
+TEST(ParseWholeNumber, Table)
 {
     struct Row {
         const char* text;
@@ -24,13 +26,13 @@ TEST(StrToInt, Table)
     for (const Row& row : rows) {
         const QString text = QString::fromUtf8(row.text);
         if (row.value) {
-            EXPECT_EQ(StrToInt(text), *row.value) << row.text;
+            EXPECT_EQ(parseWholeNumber(text), *row.value) << row.text;
             continue;
         }
         try {
-            StrToInt(text);
+            parseWholeNumber(text);
             ADD_FAILURE() << "accepted '" << row.text << "'";
-        } catch (const EConvertError& e) {
+        } catch (const ConversionError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(text)) << row.text;
         }
     }

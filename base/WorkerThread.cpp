@@ -1,4 +1,4 @@
-#include "WorkerThread.h"
+#include "base/WorkerThread.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+namespace base {
 namespace {
 
 std::mutex liveMutex;
@@ -23,31 +24,30 @@ void liveAdd(int delta)
 } // namespace
 
 // Shared by the object and its thread, so that a worker destroyed before it
-// was resumed can still let its waiting thread go.
+// was started can still let its waiting thread go.
 struct WorkerThread::Gate {
     std::mutex m;
     std::condition_variable cv;
     WorkerThread* worker = nullptr; // null once abandoned
-    bool resumed = false;
+    bool started = false;
     bool finished = false;
 };
 
-WorkerThread::WorkerThread(bool createSuspended) : gate_(std::make_shared<Gate>())
+WorkerThread::WorkerThread() : gate_(std::make_shared<Gate>())
 {
     gate_->worker = this;
-    gate_->resumed = !createSuspended;
     try {
         if (const int code = injectedFailure.exchange(0))
             throw std::system_error(code, std::system_category());
         liveAdd(1);
         try {
-            std::thread(&WorkerThread::run, gate_).detach();
+            std::thread(&WorkerThread::main, gate_).detach();
         } catch (...) {
             liveAdd(-1);
             throw;
         }
     } catch (const std::system_error& e) {
-        throw EThread(QStringLiteral("Thread creation error: %1")
+        throw ThreadError(QStringLiteral("Thread creation error: %1")
                           .arg(QString::fromLocal8Bit(e.code().message().c_str())));
     }
 }
@@ -55,42 +55,42 @@ WorkerThread::WorkerThread(bool createSuspended) : gate_(std::make_shared<Gate>(
 WorkerThread::~WorkerThread()
 {
     std::unique_lock lock(gate_->m);
-    if (!gate_->resumed) {
+    if (!gate_->started) {
         gate_->worker = nullptr;
         gate_->cv.notify_all();
         return;
     }
-    // Deleted by someone else while running: let Execute() end first.
-    if (!gate_->finished && !FreeOnTerminate)
+    // Deleted by someone else while running: let run() end first.
+    if (!gate_->finished && !autoDelete_)
         gate_->cv.wait(lock, [this] { return gate_->finished; });
 }
 
-void WorkerThread::Resume()
+void WorkerThread::start()
 {
     std::lock_guard lock(gate_->m);
-    gate_->resumed = true;
+    gate_->started = true;
     gate_->cv.notify_all();
 }
 
-void WorkerThread::run(std::shared_ptr<Gate> gate)
+void WorkerThread::main(std::shared_ptr<Gate> gate)
 {
     WorkerThread* self = nullptr;
     {
         std::unique_lock lock(gate->m);
-        gate->cv.wait(lock, [&] { return gate->resumed || gate->worker == nullptr; });
+        gate->cv.wait(lock, [&] { return gate->started || gate->worker == nullptr; });
         self = gate->worker;
     }
     if (self != nullptr) {
         try {
-            self->Execute();
+            self->run();
         } catch (...) {
-            self->fatal_ = std::current_exception();
+            self->failure_ = std::current_exception();
         }
         bool freeSelf = false;
         {
             std::lock_guard lock(gate->m);
             gate->finished = true;
-            freeSelf = self->FreeOnTerminate;
+            freeSelf = self->autoDelete_;
             gate->cv.notify_all();
         }
         if (freeSelf)
@@ -113,3 +113,5 @@ bool WorkerThread::waitForAll(std::chrono::milliseconds timeout)
 }
 
 void WorkerThread::failNextCreation(int errorCode) { injectedFailure = errorCode; }
+
+} // namespace base

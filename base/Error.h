@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <exception>
 
+namespace base {
+
 // Base of every error that reaches the user's error box. The message is shown
 // as it stands (the box adds the closing full stop).
-class Exception : public std::exception {
+class Error : public std::exception {
 public:
-    explicit Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
     const QString& message() const noexcept { return message_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
@@ -17,8 +20,10 @@ private:
     QByteArray utf8_;
 };
 
-// Silent abort: the error report drops it without a box.
-class EAbort : public Exception {
+// Ends what is under way without a word: the error report drops it.
+class SilentAbort : public Error {
 public:
-    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    SilentAbort() : Error(QStringLiteral("Operation aborted")) {}
 };
+
+} // namespace base

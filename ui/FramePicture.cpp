@@ -1,28 +1,31 @@
-#include "TImage.h"
+#include "ui/FramePicture.h"
 
-#include "Accessibility.h"
-#include "Picture.h"
+#include "ui/AccessibleStyle.h"
+#include "ui/Keyboard.h"
+#include "ui/Picture.h"
 
 #include <QKeyEvent>
 
 #include <QMouseEvent>
 #include <QPainter>
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+namespace ui {
 
-void TImage::setPicture(const QString& resourcePath)
+FramePicture::FramePicture(QWidget* parent) : QWidget(parent) {}
+
+void FramePicture::setPicture(const QString& resourcePath)
 {
     setImage(loadPicture(resourcePath));
     source_ = resourcePath;
 }
 
-void TImage::copyPictureFrom(const TImage& other)
+void FramePicture::copyPictureFrom(const FramePicture& other)
 {
     setImage(other.image_);
     source_ = other.source_;
 }
 
-void TImage::setImage(const QImage& image)
+void FramePicture::setImage(const QImage& image)
 {
     image_ = image;
     source_.clear();
@@ -33,7 +36,7 @@ void TImage::setImage(const QImage& image)
     update();
 }
 
-QImage TImage::shownAt(qreal scale) const
+QImage FramePicture::shownAt(qreal scale) const
 {
     if (scale <= 1 || source_.isEmpty())
         return image_;
@@ -44,13 +47,13 @@ QImage TImage::shownAt(qreal scale) const
     return sharp_;
 }
 
-void TImage::setButton(bool on)
+void FramePicture::setButton(bool on)
 {
     button_ = on;
     setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void FramePicture::paintEvent(QPaintEvent*)
 {
     if (image_.isNull())
         return;
@@ -65,7 +68,7 @@ void TImage::paintEvent(QPaintEvent*)
         drawFocusRing(painter, rect());
 }
 
-void TImage::keyPressEvent(QKeyEvent* event)
+void FramePicture::keyPressEvent(QKeyEvent* event)
 {
     if (button_ && isActivationKey(event)) {
         event->accept();
@@ -75,25 +78,25 @@ void TImage::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TImage::focusInEvent(QFocusEvent* event)
+void FramePicture::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     update();
 }
 
-void TImage::focusOutEvent(QFocusEvent* event)
+void FramePicture::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     update();
 }
 
-void TImage::mousePressEvent(QMouseEvent* event)
+void FramePicture::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
     event->accept();
 }
 
-void TImage::mouseReleaseEvent(QMouseEvent* event)
+void FramePicture::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
@@ -102,9 +105,11 @@ void TImage::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-void TImage::mouseDoubleClickEvent(QMouseEvent* event)
+void FramePicture::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
 }
+
+} // namespace ui

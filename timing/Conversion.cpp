@@ -1,7 +1,8 @@
-#include "IntConvert.h"
+#include "timing/Conversion.h"
 
 #include <limits>
 
+namespace timing {
 namespace {
 
 int hexDigit(QChar c)
@@ -18,12 +19,12 @@ int hexDigit(QChar c)
 
 [[noreturn]] void invalid(const QString& text)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
 } // namespace
 
-std::int32_t StrToInt(const QString& text)
+std::int32_t parseWholeNumber(const QString& text)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -84,3 +85,5 @@ QString countText(std::int32_t count)
 {
     return QString::number(count / 60) + u':' + QString::number(count % 60);
 }
+
+} // namespace timing

@@ -1,6 +1,7 @@
-#include "TNeoForm.h"
+#include "ui/SkinnedFrame.h"
 
-#include "Accessibility.h"
+#include "ui_SkinnedFrame.h"
+
 
 #include <QApplication>
 #include <QCursor>
@@ -9,6 +10,8 @@
 #include <QScreen>
 #include <QWindow>
 
+namespace ui {
+
 namespace {
 
 constexpr int kTop = 40, kBottom = 12, kLeft = 10, kRight = 13;
@@ -16,7 +19,7 @@ constexpr int kMinWidth = 200, kMinHeight = 60;
 const QColor kFrameColor(0xCF, 0xCF, 0xCF);
 const QColor kButtonColor(0xEF, 0xEF, 0xEF);
 
-TNeoForm* mainWindow = nullptr;
+SkinnedFrame* mainWindow = nullptr;
 
 // Layouts give fonts in points at 96 pixels per inch; keep them that many
 // pixels on every screen, as the positions are.
@@ -34,27 +37,38 @@ bool compositorMoves() { return QGuiApplication::platformName().startsWith(QLati
 
 } // namespace
 
-TNeoForm::TNeoForm(QWidget* owner) : TNeoForm(owner, DerivedLayout{}) { frameSetUp(); }
+SkinnedFrame::SkinnedFrame(QWidget* owner) : SkinnedFrame(owner, DerivedLayout{}) { frameSetUp(); }
 
-TNeoForm::TNeoForm(QWidget* owner, DerivedLayout) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
+SkinnedFrame::SkinnedFrame(QWidget* owner, DerivedLayout)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), frame_(std::make_unique<Ui::SkinnedFrame>())
 {
-    static const bool accessible = (installAccessibility(), true);
-    Q_UNUSED(accessible);
-    setupUi(this);
+    frame_->setupUi(this);
+    connect(frame_->minimizeButton, &FramePicture::clicked, this, &SkinnedFrame::minimizeClicked);
+    connect(frame_->maximizeButton, &FramePicture::clicked, this, &SkinnedFrame::maximizeClicked);
+    connect(frame_->restoreButton, &FramePicture::clicked, this, &SkinnedFrame::restoreClicked);
+    connect(frame_->closeButton, &FramePicture::clicked, this, &SkinnedFrame::closeClicked);
+    connect(frame_->controlBox, &FramePicture::doubleClicked, this, &SkinnedFrame::closeClicked);
 }
 
-bool TNeoForm::allowsMinimize() const { return property("borderIcons").toString().contains(QLatin1String("minimize")); }
-bool TNeoForm::allowsMaximize() const { return property("borderIcons").toString().contains(QLatin1String("maximize")); }
+SkinnedFrame::~SkinnedFrame() = default;
 
-void TNeoForm::setApplicationMainWindow(TNeoForm* window) { mainWindow = window; }
-TNeoForm* TNeoForm::applicationMainWindow() { return mainWindow; }
+QList<QWidget*> SkinnedFrame::frameButtons() const
+{
+    return {frame_->minimizeButton, frame_->maximizeButton, frame_->restoreButton, frame_->closeButton};
+}
 
-void TNeoForm::frameSetUp()
+bool SkinnedFrame::allowsMinimize() const { return property("borderIcons").toString().contains(QLatin1String("minimize")); }
+bool SkinnedFrame::allowsMaximize() const { return property("borderIcons").toString().contains(QLatin1String("maximize")); }
+
+void SkinnedFrame::setApplicationMainWindow(SkinnedFrame* window) { mainWindow = window; }
+SkinnedFrame* SkinnedFrame::applicationMainWindow() { return mainWindow; }
+
+void SkinnedFrame::frameSetUp()
 {
     captionDragging = false;
-    for (QWidget* edge : {static_cast<QWidget*>(TopImage), static_cast<QWidget*>(LeftImage),
-                          static_cast<QWidget*>(RightImage), static_cast<QWidget*>(BottomLeftImage),
-                          static_cast<QWidget*>(BottomCenterImage), static_cast<QWidget*>(BottomRightImage)})
+    for (QWidget* edge : {static_cast<QWidget*>(frame_->topEdge), static_cast<QWidget*>(frame_->leftEdge),
+                          static_cast<QWidget*>(frame_->rightEdge), static_cast<QWidget*>(frame_->bottomLeft),
+                          static_cast<QWidget*>(frame_->bottomCenter), static_cast<QWidget*>(frame_->bottomRight)})
         edge->setCursor(Qt::ArrowCursor);
 
     // The frame's grey is fixed, so the colours on it are too: a dark desktop
@@ -70,19 +84,19 @@ void TNeoForm::frameSetUp()
     setWindowFlag(Qt::WindowMinimizeButtonHint, allowsMinimize());
     setWindowFlag(Qt::WindowMaximizeButtonHint, allowsMaximize());
 #endif
-    CaptionLabel->setText(windowTitle());
-    MinImage->setVisible(allowsMinimize());
-    MaxImage->setVisible(allowsMaximize());
-    RestoreImage->setVisible(false);
-    MinImage->setToolTip(QStringLiteral("最小化"));
-    MaxImage->setToolTip(QStringLiteral("最大化"));
-    RestoreImage->setToolTip(QStringLiteral("还原"));
-    CloseImage->setToolTip(QStringLiteral("关闭"));
-    for (TImage* button : {MinImage, MaxImage, RestoreImage, CloseImage})
+    frame_->captionLabel->setText(windowTitle());
+    frame_->minimizeButton->setVisible(allowsMinimize());
+    frame_->maximizeButton->setVisible(allowsMaximize());
+    frame_->restoreButton->setVisible(false);
+    frame_->minimizeButton->setToolTip(QStringLiteral("最小化"));
+    frame_->maximizeButton->setToolTip(QStringLiteral("最大化"));
+    frame_->restoreButton->setToolTip(QStringLiteral("还原"));
+    frame_->closeButton->setToolTip(QStringLiteral("关闭"));
+    for (FramePicture* button : {frame_->minimizeButton, frame_->maximizeButton, frame_->restoreButton, frame_->closeButton})
         button->setButton(true);
 
-    RightImage->setKeepHeight(true);
-    CaptionLabel->installEventFilter(this);
+    frame_->rightEdge->setKeepHeight(true);
+    frame_->captionLabel->installEventFilter(this);
     // Mouse presses anywhere in the window are seen, to hide the focus ring.
     qApp->installEventFilter(this);
     fixFontPixels(this);
@@ -96,7 +110,7 @@ void TNeoForm::frameSetUp()
     layoutFrame();
 }
 
-std::optional<QSize> TNeoForm::FormCanResize(QSize requested, std::optional<QRect> area)
+std::optional<QSize> SkinnedFrame::allowedSize(QSize requested, std::optional<QRect> area)
 {
     if (requested.width() < kMinWidth || requested.height() < kMinHeight)
         return std::nullopt;
@@ -110,7 +124,7 @@ std::optional<QSize> TNeoForm::FormCanResize(QSize requested, std::optional<QRec
     return size;
 }
 
-std::optional<QRect> TNeoForm::workArea() const
+std::optional<QRect> SkinnedFrame::workArea() const
 {
     const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (s == nullptr)
@@ -118,9 +132,9 @@ std::optional<QRect> TNeoForm::workArea() const
     return s->availableGeometry();
 }
 
-bool TNeoForm::requestSize(int w, int h)
+bool SkinnedFrame::requestSize(int w, int h)
 {
-    const auto size = FormCanResize(QSize(w, h), workArea());
+    const auto size = allowedSize(QSize(w, h), workArea());
     if (!size)
         return false;
     // Without a maximise button the edges have no mouse behaviour either: the
@@ -133,7 +147,7 @@ bool TNeoForm::requestSize(int w, int h)
     return true;
 }
 
-void TNeoForm::resizeEvent(QResizeEvent* event)
+void SkinnedFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutFrame();
@@ -142,36 +156,36 @@ void TNeoForm::resizeEvent(QResizeEvent* event)
         showStateButtons();
 }
 
-void TNeoForm::changeEvent(QEvent* event)
+void SkinnedFrame::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !isMinimized())
         showStateButtons();
 }
 
-void TNeoForm::showStateButtons()
+void SkinnedFrame::showStateButtons()
 {
     if (!allowsMaximize())
         return;
-    MaxImage->setVisible(!isMaximized());
-    RestoreImage->setVisible(isMaximized());
+    frame_->maximizeButton->setVisible(!isMaximized());
+    frame_->restoreButton->setVisible(isMaximized());
 }
 
-bool TNeoForm::event(QEvent* event)
+bool SkinnedFrame::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate) {
         confirmPlace();
         // The title bar's pictures, from the first activation on.
-        TopLeftImage->copyPictureFrom(*GetFTopLeftImage);
-        TopCenterImage->copyPictureFrom(*GetFTopCenterImage);
-        TopRightImage->copyPictureFrom(*GetFTopRightImage);
-        TopPanel->repaint();
+        frame_->titleLeft->copyPictureFrom(*frame_->activeTitleLeft);
+        frame_->titleCenter->copyPictureFrom(*frame_->activeTitleCenter);
+        frame_->titleRight->copyPictureFrom(*frame_->activeTitleRight);
+        frame_->titleBar->repaint();
     }
     return handled;
 }
 
-void TNeoForm::confirmPlace()
+void SkinnedFrame::confirmPlace()
 {
     // Under X11 the toolkit's platform window at times ends up holding (0,0),
     // the window's place inside the window manager's frame, after it was
@@ -189,50 +203,50 @@ void TNeoForm::confirmPlace()
 
 // The strips span the width, the side edges fill the height between them,
 // and what the derived layout marks as the client fills the rest.
-void TNeoForm::layoutFrame()
+void SkinnedFrame::layoutFrame()
 {
     const int w = width();
     const int h = height();
     const int middle = std::max(0, h - kTop - kBottom);
-    TopPanel->setGeometry(0, 0, w, kTop);
-    BottomPanel->setGeometry(0, h - kBottom, w, kBottom);
-    LeftImage->setGeometry(0, kTop, kLeft, middle);
-    RightImage->setGeometry(w - RightImage->width(), kTop, RightImage->width(), middle);
+    frame_->titleBar->setGeometry(0, 0, w, kTop);
+    frame_->bottomBar->setGeometry(0, h - kBottom, w, kBottom);
+    frame_->leftEdge->setGeometry(0, kTop, kLeft, middle);
+    frame_->rightEdge->setGeometry(w - frame_->rightEdge->width(), kTop, frame_->rightEdge->width(), middle);
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->property("frameAlign").toString() == QLatin1String("client"))
             child->setGeometry(kLeft, kTop, std::max(0, w - kLeft - kRight), middle);
     }
-    TopPanelResize();
-    BottomPanelResize();
+    layoutTitleBar();
+    layoutBottomBar();
 }
 
-void TNeoForm::TopPanelResize()
+void SkinnedFrame::layoutTitleBar()
 {
-    const int w = TopPanel->width();
-    TopImage->setGeometry(0, 0, w, 6);
-    CaptionLabel->setGeometry(82, 11, width() - 175, 31);
-    CaptionLabel->lower();
-    TopRightImage->move(w - TopRightImage->width(), 0);
-    TopCenterImage->lower();
-    TopCenterImage->move(TopLeftImage->x() + TopLeftImage->width(), 0);
-    MinImage->move(w - 55, 4);
-    MaxImage->move(w - 38, 4);
-    RestoreImage->move(w - 38, 4);
-    CloseImage->move(w - 21, 4);
-    if (TopPanel->isVisible())
-        TopPanel->repaint();
+    const int w = frame_->titleBar->width();
+    frame_->topEdge->setGeometry(0, 0, w, 6);
+    frame_->captionLabel->setGeometry(82, 11, width() - 175, 31);
+    frame_->captionLabel->lower();
+    frame_->titleRight->move(w - frame_->titleRight->width(), 0);
+    frame_->titleCenter->lower();
+    frame_->titleCenter->move(frame_->titleLeft->x() + frame_->titleLeft->width(), 0);
+    frame_->minimizeButton->move(w - 55, 4);
+    frame_->maximizeButton->move(w - 38, 4);
+    frame_->restoreButton->move(w - 38, 4);
+    frame_->closeButton->move(w - 21, 4);
+    if (frame_->titleBar->isVisible())
+        frame_->titleBar->repaint();
 }
 
-void TNeoForm::BottomPanelResize()
+void SkinnedFrame::layoutBottomBar()
 {
-    const int w = BottomPanel->width();
-    BottomCenterImage->setGeometry(8, 0, 1280 + w - 536, 12);
-    BottomRightImage->setGeometry(w - 12, 0, 12, 12);
-    if (BottomPanel->isVisible())
-        BottomPanel->repaint();
+    const int w = frame_->bottomBar->width();
+    frame_->bottomCenter->setGeometry(8, 0, 1280 + w - 536, 12);
+    frame_->bottomRight->setGeometry(w - 12, 0, 12, 12);
+    if (frame_->bottomBar->isVisible())
+        frame_->bottomBar->repaint();
 }
 
-bool TNeoForm::eventFilter(QObject* watched, QEvent* event)
+bool SkinnedFrame::eventFilter(QObject* watched, QEvent* event)
 {
     // The focus ring shows for the keyboard: from the start, and again at the
     // next Tab, but not on a control that a click focused, which looks as it
@@ -242,21 +256,21 @@ bool TNeoForm::eventFilter(QObject* watched, QEvent* event)
         setAttribute(Qt::WA_KeyboardFocusChange, false);
         update();
     }
-    if (watched == CaptionLabel) {
+    if (watched == frame_->captionLabel) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            CaptionLabelMouseDown(mouse->button(), mouse->position().toPoint());
+            captionPressed(mouse->button(), mouse->position().toPoint());
             return true;
         }
         case QEvent::MouseMove:
-            CaptionLabelMouseMove();
+            captionMoved();
             return true;
         case QEvent::MouseButtonRelease:
-            CaptionLabelMouseUp();
+            captionReleased();
             return true;
         case QEvent::MouseButtonDblClick:
-            CaptionLabelDblClick();
+            captionDoubleClicked();
             return true;
         default:
             break;
@@ -265,7 +279,7 @@ bool TNeoForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TNeoForm::CaptionLabelMouseDown(Qt::MouseButton, QPoint at)
+void SkinnedFrame::captionPressed(Qt::MouseButton, QPoint at)
 {
     if (compositorMoves()) {
         // The compositor moves the window; the client cannot place itself.
@@ -274,11 +288,11 @@ void TNeoForm::CaptionLabelMouseDown(Qt::MouseButton, QPoint at)
         return;
     }
     captionDragging = true;
-    captionGrabX = at.x() + CaptionLabel->x();
-    captionGrabY = at.y() + CaptionLabel->y();
+    captionGrabX = at.x() + frame_->captionLabel->x();
+    captionGrabY = at.y() + frame_->captionLabel->y();
 }
 
-void TNeoForm::CaptionLabelMouseMove()
+void SkinnedFrame::captionMoved()
 {
     if (!captionDragging || isMaximized())
         return;
@@ -287,9 +301,9 @@ void TNeoForm::CaptionLabelMouseMove()
         move(target);
 }
 
-void TNeoForm::CaptionLabelMouseUp() { captionDragging = false; }
+void SkinnedFrame::captionReleased() { captionDragging = false; }
 
-QPoint TNeoForm::dragTarget(QPoint windowPos, QPoint cursor, QPoint grab)
+QPoint SkinnedFrame::dragTarget(QPoint windowPos, QPoint cursor, QPoint grab)
 {
     QPoint target = windowPos;
     const int newTop = cursor.y() - grab.y();
@@ -301,7 +315,7 @@ QPoint TNeoForm::dragTarget(QPoint windowPos, QPoint cursor, QPoint grab)
     return target;
 }
 
-void TNeoForm::CaptionLabelDblClick()
+void SkinnedFrame::captionDoubleClicked()
 {
     if (!allowsMaximize())
         return;
@@ -311,7 +325,7 @@ void TNeoForm::CaptionLabelDblClick()
         showMaximized();
 }
 
-void TNeoForm::MinImageClick()
+void SkinnedFrame::minimizeClicked()
 {
     if (this == mainWindow)
         minimizeApplication();
@@ -319,7 +333,7 @@ void TNeoForm::MinImageClick()
         showMinimized();
 }
 
-void TNeoForm::minimizeApplication()
+void SkinnedFrame::minimizeApplication()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible())
@@ -327,6 +341,8 @@ void TNeoForm::minimizeApplication()
     }
 }
 
-void TNeoForm::MaxImageClick() { showMaximized(); }
-void TNeoForm::RestoreImageClick() { showNormal(); }
-void TNeoForm::CloseImageClick() { close(); }
+void SkinnedFrame::maximizeClicked() { showMaximized(); }
+void SkinnedFrame::restoreClicked() { showNormal(); }
+void SkinnedFrame::closeClicked() { close(); }
+
+} // namespace ui

@@ -1,9 +1,13 @@
-#include "TForm1.h"
+#include "ui/MainWindow.h"
 
-#include "Accessibility.h"
-#include "ErrorReport.h"
-#include "Phrases.h"
-#include "TimerApplication.h"
+#include "base/Version.h"
+#include "timing/ClockChime.h"
+#include "timing/Countdown.h"
+#include "ui/AccessibleStyle.h"
+#include "ui/Keyboard.h"
+#include "ui/ErrorReport.h"
+#include "ui/TimerApplication.h"
+#include "ui_MainWindow.h"
 
 #include <QApplication>
 #ifdef VANTOLI_HAS_DBUS
@@ -25,16 +29,16 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-TForm1* Form1 = nullptr;
-std::function<void(TForm1&)> TForm1::beforeFormCreate;
+namespace ui {
+
+std::function<void(MainWindow&)> MainWindow::beforeClipsLoad;
 
 namespace {
 
-const ResourceSet* clipResources = nullptr;
+const voice::ResourceSet* clipResources = nullptr;
 bool trayForced = false;
 bool trayIconMade = false;
-WorkerAnnouncer workerAnnouncer;
-Announcer* announcer = &workerAnnouncer;
+base::Announcer* announcerOverride = nullptr;
 
 // The name assistive tools give a control: its group's title before its
 // caption, since both countdowns have a 启动 button and a 循环计时 box.
@@ -47,7 +51,7 @@ QString nameByGroup(const QAbstractButton* control, const QString& caption)
 void nameByGroup(QAbstractButton* control) { control->setAccessibleName(nameByGroup(control, control->text())); }
 
 // One countdown's widgets, as the engine sees them.
-class CountdownWidgets : public CountdownControls {
+class CountdownWidgets : public timing::CountdownControls {
 public:
     CountdownWidgets(QLineEdit* edit, CountLabel* display, QRadioButton* five, QRadioButton* ten,
                      QCheckBox* loop, QPushButton* button)
@@ -79,7 +83,7 @@ private:
     QPushButton* button_;
 };
 
-class ChimeBoxes : public ChimeControls {
+class ChimeBoxes : public timing::ChimeControls {
 public:
     ChimeBoxes(QCheckBox* hour, QCheckBox* half) : hour_(hour), half_(half) {}
     bool onTheHour() const override { return hour_->isChecked(); }
@@ -90,31 +94,30 @@ private:
     QCheckBox* half_;
 };
 
-// Forwards to whichever announcer is installed when the tick comes.
-class CurrentAnnouncer : public Announcer {
-public:
-    void announce(int mode, int first, int second) override { announcer->announce(mode, first, second); }
-    void prepare(std::chrono::milliseconds dueIn) override { announcer->prepare(dueIn); }
-};
-CurrentAnnouncer currentAnnouncer;
-
 } // namespace
 
-class TForm1::Controls {
+
+class MainWindow::Controls {
 public:
-    explicit Controls(TForm1& w)
-        : seconds(w.edtSec, w.lblTick, w.rbFive, w.rbTen, w.chkCircle, w.btnStart),
-          minutes(w.edtMin, w.lblMinTick, w.rbMinFive, w.rbMinTen, w.chkMinCircle, w.btnMinStart),
-          chime(w.chkHour, w.chkHalf) {}
+    explicit Controls(const Ui::MainWindow& ui)
+        : seconds(ui.secondsEdit, ui.secondsCount, ui.lastFiveSeconds, ui.lastTenSeconds, ui.secondsLoop, ui.secondsStart),
+          minutes(ui.minutesEdit, ui.minutesCount, ui.lastFiveMinutes, ui.lastTenMinutes, ui.minutesLoop, ui.minutesStart),
+          chime(ui.hourChime, ui.halfHourChime) {}
     CountdownWidgets seconds;
     CountdownWidgets minutes;
     ChimeBoxes chime;
 };
 
-TForm1::TForm1() : TNeoForm(nullptr, DerivedLayout{})
+MainWindow::MainWindow()
+    : SkinnedFrame(nullptr, DerivedLayout{}), ui_(std::make_unique<Ui::MainWindow>()),
+      secondsTimer_(new timing::Timer(1000, this)), chimeTimer_(new timing::Timer(60000, this)),
+      minutesTimer_(new timing::Timer(60000, this))
 {
-    Ui::Form1Layout::setupUi(this);
-    setObjectName(QStringLiteral("Form1"));
+    ui_->setupUi(this);
+    ui_->versionLabel->setText(QStringLiteral("版本：") + QString::fromLatin1(base::kShortVersion));
+    secondsTimer_->setObjectName(QStringLiteral("secondsTimer"));
+    chimeTimer_->setObjectName(QStringLiteral("chimeTimer"));
+    minutesTimer_->setObjectName(QStringLiteral("minutesTimer"));
     setWindowIcon(mainIcon());
     // The group boxes' captions sit on their frame lines, as the positions
     // inside them expect.
@@ -127,47 +130,45 @@ TForm1::TForm1() : TNeoForm(nullptr, DerivedLayout{})
     fitLabels();
     connectControls();
 
-    tmrSec.onTimer = [this] { tmrSecTimer(); };
-    tmrHour.onTimer = [this] { tmrHourTimer(); };
-    tmrMin.onTimer = [this] { tmrMinTimer(); };
-    controls_ = std::make_unique<Controls>(*this);
-    chime_ = std::make_unique<ClockChime>(controls_->chime, tmrHour, currentAnnouncer);
-    seconds_ = std::make_unique<Countdown>(secCount, controls_->seconds, tmrSec, currentAnnouncer, 2);
-    minutes_ = std::make_unique<Countdown>(minCount, controls_->minutes, tmrMin, currentAnnouncer, 3);
+    // The voice, unless a test put an announcer of its own in.
+    base::Announcer& announcer = announcerOverride != nullptr ? *announcerOverride : spoken_;
+    using timing::CountUnit;
+    controls_ = std::make_unique<Controls>(*ui_);
+    chime_ = std::make_unique<timing::ClockChime>(controls_->chime, *chimeTimer_, announcer);
+    seconds_ = std::make_unique<timing::Countdown>(secondsCounter_, controls_->seconds, *secondsTimer_, announcer,
+                                                   CountUnit::Seconds);
+    minutes_ = std::make_unique<timing::Countdown>(minutesCounter_, controls_->minutes, *minutesTimer_, announcer,
+                                                   CountUnit::Minutes);
+    secondsTimer_->onTick = [this] { seconds_->tick(); };
+    chimeTimer_->onTick = [this] { chime_->tick(); };
+    minutesTimer_->onTick = [this] { minutes_->tick(); };
 
-    secCount = 0;
-    minCount = 0;
-
-    if (beforeFormCreate)
-        beforeFormCreate(*this);
+    if (beforeClipsLoad)
+        beforeClipsLoad(*this);
     // An error here is shown and the window is still made.
     try {
-        FormCreate();
+        loadClipsAndArm();
     } catch (...) {
         reportException(std::current_exception());
     }
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::FormCreate()
+void MainWindow::loadClipsAndArm()
 {
     if (clipResources != nullptr) {
-        loadClips(wavRes, *clipResources);
+        voice::loadClips(clips_, *clipResources);
     } else {
-        const EmbeddedResources embedded;
-        loadClips(wavRes, embedded);
+        const voice::EmbeddedResources embedded;
+        voice::loadClips(clips_, embedded);
     }
     chime_->arm();
 }
 
-void TForm1::SpeakTime(int hour, int minute) const { voice::speak(wavRes, voice::timePhrase(hour, minute)); }
-void TForm1::SpeakSeconds(int n) const { voice::speak(wavRes, voice::secondsPhrase(n)); }
-void TForm1::SpeakMinutes(int n) const { voice::speak(wavRes, voice::minutesPhrase(n)); }
+QUrl MainWindow::makerPage() { return QUrl(QStringLiteral("http://www.example.com/")); }
 
-QUrl TForm1::makerPage() { return QUrl(QStringLiteral("http://www.example.com/")); }
-
-QIcon TForm1::mainIcon()
+QIcon MainWindow::mainIcon()
 {
     // Drawn at 32, 48 and 64 pixels, for trays and title bars at any scale,
     // with see-through corners.
@@ -214,30 +215,30 @@ private:
 
 } // namespace
 
-void TForm1::createTrayIcon()
+void MainWindow::createTrayIcon()
 {
     if (!trayWaitsForHost())
         makeTrayIcon();
 }
 
-void TForm1::makeTrayIcon()
+void MainWindow::makeTrayIcon()
 {
     // Made whether or not a tray host is there now: Qt puts the icon into a
     // host that comes later (a panel that starts after the timer, a host
     // restarted).
-    trycn1 = new QSystemTrayIcon(mainIcon(), this);
+    trayIcon_ = new QSystemTrayIcon(mainIcon(), this);
     trayIconMade = true;
-    trycn1->setToolTip(TimerApplication::title());
-    connect(trycn1, &QSystemTrayIcon::activated, this, &TForm1::trayActivated);
+    trayIcon_->setToolTip(TimerApplication::title());
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, &MainWindow::trayActivated);
     // Where the tray host shows menus: a way back for the keyboard, and out.
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("显示"), this, &TForm1::restoreFromTray);
+    menu->addAction(QStringLiteral("显示"), this, &MainWindow::restoreFromTray);
     menu->addAction(QStringLiteral("退出"), this, &QWidget::close);
-    trycn1->setContextMenu(menu);
+    trayIcon_->setContextMenu(menu);
     // The xembed icon's window is made only when a host takes it, so the
     // whole application is watched for it.
     qApp->installEventFilter(new TrayReleaseFilter(this, [this] { restoreFromTray(); }));
-    trycn1->show();
+    trayIcon_->show();
 }
 
 #ifdef VANTOLI_HAS_DBUS
@@ -259,7 +260,7 @@ bool statusNotifierHostRegistered()
 } // namespace
 #endif
 
-bool TForm1::trayWaitsForHost()
+bool MainWindow::trayWaitsForHost()
 {
 #ifdef VANTOLI_HAS_DBUS
     // On Wayland only a StatusNotifierItem host can show the icon, and Qt
@@ -276,17 +277,17 @@ bool TForm1::trayWaitsForHost()
                 QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(trayHostAppeared()));
     // A watcher that comes later is asked once it is there.
     auto* watcher = new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &TForm1::trayHostAppeared);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &MainWindow::trayHostAppeared);
     return true;
 #else
     return false;
 #endif
 }
 
-void TForm1::trayHostAppeared()
+void MainWindow::trayHostAppeared()
 {
 #ifdef VANTOLI_HAS_DBUS
-    if (trycn1 != nullptr || !statusNotifierHostRegistered())
+    if (trayIcon_ != nullptr || !statusNotifierHostRegistered())
         return;
     qCDebug(lcUi, "a StatusNotifierItem host came");
     makeTrayIcon();
@@ -294,16 +295,16 @@ void TForm1::trayHostAppeared()
 }
 
 // Not asked before the icon is made: Qt would settle its kind of tray then.
-bool TForm1::trayHostPresent() { return trayForced || (trayIconMade && QSystemTrayIcon::isSystemTrayAvailable()); }
+bool MainWindow::trayHostPresent() { return trayForced || (trayIconMade && QSystemTrayIcon::isSystemTrayAvailable()); }
 
-void TForm1::trayActivated(QSystemTrayIcon::ActivationReason reason)
+void MainWindow::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
     // A StatusNotifierItem host sends its activation on its own click.
     if (reason == QSystemTrayIcon::Trigger)
         restoreFromTray();
 }
 
-void TForm1::restoreFromTray()
+void MainWindow::restoreFromTray()
 {
     qCDebug(lcUi, "restored from the tray");
     // Wayland has no request to un-minimise, and a client is not told that
@@ -316,28 +317,30 @@ void TForm1::restoreFromTray()
     activateWindow();
 }
 
-void TForm1::connectControls()
+void MainWindow::connectControls()
 {
     // Through a plain object rather than the window: assistive tools list
     // what a button's signals reach as what it controls, and these buttons
     // control no window. The chime boxes follow their state, however it
     // changes: a click, Space, or an assistive tool's toggle.
     auto* handlers = new QObject(this);
-    connect(chkHour, &QCheckBox::toggled, handlers, [this] { chkHourClick(); });
-    connect(chkHalf, &QCheckBox::toggled, handlers, [this] { chkHalfClick(); });
-    connect(btnStart, &QPushButton::clicked, handlers, [this] { btnStartClick(); });
-    connect(btnMinStart, &QPushButton::clicked, handlers, [this] { btnMinStartClick(); });
+    connect(ui_->hourChime, &QCheckBox::toggled, handlers, [this] { chime_->arm(); });
+    connect(ui_->halfHourChime, &QCheckBox::toggled, handlers, [this] { chime_->arm(); });
+    connect(ui_->secondsStart, &QPushButton::clicked, handlers, [this] { seconds_->click(); });
+    connect(ui_->minutesStart, &QPushButton::clicked, handlers, [this] { minutes_->click(); });
+    connect(ui_->studioLink, &LinkLabel::clicked, this, &MainWindow::openMakerPage);
+    connect(ui_->webLink, &LinkLabel::clicked, this, &MainWindow::openMakerPage);
 }
 
-void TForm1::setUpKeyboard()
+void MainWindow::setUpKeyboard()
 {
     // Tab moves on from the help text instead of typing a tab into it.
-    mmoHelp->setTabChangesFocus(true);
-    mmoHelp->setAccessibleName(pgc1->tabText(pgc1->indexOf(ts2)));
+    ui_->helpText->setTabChangesFocus(true);
+    ui_->helpText->setAccessibleName(ui_->pages->tabText(ui_->pages->indexOf(ui_->aboutPage)));
     // The focus starts on the first box, as the layout's order has it.
-    chkHour->setFocus();
-    lblTick->setCaption(lbl5);
-    lblMinTick->setCaption(lbl7);
+    ui_->hourChime->setFocus();
+    ui_->secondsCount->setCaption(ui_->secondsCountCaption);
+    ui_->minutesCount->setCaption(ui_->minutesCountCaption);
 }
 
 // The keyboard's round: the first page in the layout's order, the tabs, the
@@ -345,25 +348,27 @@ void TForm1::setUpKeyboard()
 // framed window's caption buttons come after its contents. Kept here, not in
 // Qt's focus chain, which the page control's borrowed focus and the frame's
 // separate layout leave in pieces.
-QList<QWidget*> TForm1::tabRound() const
+QList<QWidget*> MainWindow::tabRound() const
 {
     auto chosen = [](QRadioButton* first, QRadioButton* second) -> QWidget* {
         return second->isChecked() ? second : first; // a group takes one stop, at its choice
     };
-    return {chkHour,          chkHalf,       edtSec,   chkCircle, btnStart, chosen(rbFive, rbTen),
-            edtMin,           chkMinCircle,  btnMinStart, chosen(rbMinFive, rbMinTen),
-            pgc1->tabBar(),   mmoHelp,       lbl3,     lbl4,      MinImage, MaxImage,
-            RestoreImage,     CloseImage};
+    QList<QWidget*> round{ui_->hourChime,   ui_->halfHourChime, ui_->secondsEdit,
+                          ui_->secondsLoop, ui_->secondsStart,  chosen(ui_->lastFiveSeconds, ui_->lastTenSeconds),
+                          ui_->minutesEdit, ui_->minutesLoop,   ui_->minutesStart,
+                          chosen(ui_->lastFiveMinutes, ui_->lastTenMinutes),
+                          ui_->pages->tabBar(), ui_->helpText, ui_->studioLink, ui_->webLink};
+    return round + frameButtons();
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     // Ctrl+Tab turns the page from anywhere in the window, the frame's own
     // buttons included; within the pages the page control takes it first.
     const bool ctrlTab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
                          (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
-    if (ctrlTab && !pgc1->isAncestorOf(focusWidget())) {
-        QCoreApplication::sendEvent(pgc1, event);
+    if (ctrlTab && !ui_->pages->isAncestorOf(focusWidget())) {
+        QCoreApplication::sendEvent(ui_->pages, event);
         return;
     }
     // Enter (the keypad's too) presses a focused button, as Space does: a
@@ -373,10 +378,10 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         button->click();
         return;
     }
-    TNeoForm::keyPressEvent(event);
+    SkinnedFrame::keyPressEvent(event);
 }
 
-bool TForm1::focusNextPrevChild(bool next)
+bool MainWindow::focusNextPrevChild(bool next)
 {
     const QList<QWidget*> round = tabRound();
     QWidget* current = focusWidget();
@@ -390,7 +395,7 @@ bool TForm1::focusNextPrevChild(bool next)
             at = i;
     }
     if (at < 0)
-        return TNeoForm::focusNextPrevChild(next);
+        return SkinnedFrame::focusNextPrevChild(next);
     for (qsizetype step = 1; step <= round.size(); ++step) {
         QWidget* candidate = round[(at + (next ? step : round.size() - step)) % round.size()];
         // Qt takes Tab focus from a group's options but keeps it for one;
@@ -406,9 +411,9 @@ bool TForm1::focusNextPrevChild(bool next)
 
 // Labels take the size of their text, as far as they need to, from their
 // left edge and top; the layout's sizes were made for narrower fonts.
-void TForm1::fitLabels()
+void MainWindow::fitLabels()
 {
-    for (QLabel* label : pgc1->findChildren<QLabel*>()) {
+    for (QLabel* label : ui_->pages->findChildren<QLabel*>()) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const QSize hint = label->sizeHint();
         const QSize size(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
@@ -421,9 +426,9 @@ void TForm1::fitLabels()
     }
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
-    TNeoForm::showEvent(event);
+    SkinnedFrame::showEvent(event);
     if (centred_)
         return;
     centred_ = true;
@@ -435,16 +440,16 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
-void TForm1::minimizeApplication()
+void MainWindow::minimizeApplication()
 {
     frameMinimizing_ = true;
-    TNeoForm::minimizeApplication();
+    SkinnedFrame::minimizeApplication();
     frameMinimizing_ = false;
 }
 
-void TForm1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
-    TNeoForm::changeEvent(event);
+    SkinnedFrame::changeEvent(event);
     // A minimise from the taskbar or the window manager leaves only the tray
     // icon; the frame's own button keeps the taskbar entry. Without a tray
     // host at that moment the window stays reachable on the taskbar.
@@ -455,39 +460,29 @@ void TForm1::changeEvent(QEvent* event)
         });
 }
 
-void TForm1::setClipResources(const ResourceSet* resources) { clipResources = resources; }
-void TForm1::setTrayForced(bool forced) { trayForced = forced; }
-void TForm1::setAnnouncer(Announcer* a) { announcer = a != nullptr ? a : &workerAnnouncer; }
+void MainWindow::setClipResources(const voice::ResourceSet* resources) { clipResources = resources; }
+void MainWindow::setTrayForced(bool forced) { trayForced = forced; }
+void MainWindow::setAnnouncer(base::Announcer* announcer) { announcerOverride = announcer; }
 
-void TForm1::lbl3Click() { QDesktopServices::openUrl(makerPage()); }
-void TForm1::lbl4Click() { QDesktopServices::openUrl(makerPage()); }
+void MainWindow::openMakerPage() { QDesktopServices::openUrl(makerPage()); }
 
-void TForm1::tmrHourTimer() { chime_->tick(); }
-void TForm1::chkHourClick() { chime_->arm(); }
-void TForm1::chkHalfClick() { chime_->arm(); }
-
-void TForm1::btnStartClick() { seconds_->click(); }
-void TForm1::tmrSecTimer() { seconds_->tick(); }
-void TForm1::btnMinStartClick() { minutes_->click(); }
-void TForm1::tmrMinTimer() { minutes_->tick(); }
-
-void TForm1::FormClose() { QDesktopServices::openUrl(makerPage()); }
-
-void TForm1::endSession()
+void MainWindow::endSession()
 {
     sessionEnding_ = true;
     // Gone at once: the session may end the process as soon as it is told.
-    if (trycn1 != nullptr)
-        trycn1->hide();
+    if (trayIcon_ != nullptr)
+        trayIcon_->hide();
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!sessionEnding_)
-        FormClose();
+        openMakerPage();
     event->accept();
     // The main window's close ends the run.
-    if (Form1 == this)
+    if (applicationMainWindow() == this)
         QCoreApplication::quit();
 }
+
+} // namespace ui
