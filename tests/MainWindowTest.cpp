@@ -1,4 +1,5 @@
 #include "WindowParts.h"
+#include "base/Version.h"
 #include "ui/MainWindow.h"
 #include "ui/TimerApplication.h"
 #include "UrlSink.h"
@@ -142,7 +143,8 @@ TEST_F(MainWindowTest, AboutPage)
     EXPECT_EQ(parts(window).aboutPanel->geometry().right(), parts(window).aboutPage->width() - 1) << "aligned to the right edge";
     EXPECT_EQ(parts(window).helpText->geometry(), QRect(0, 0, parts(window).aboutPage->width() - 170, parts(window).aboutPage->height()));
     EXPECT_EQ(parts(window).productName->text(), "Vantoli语音定时器");
-    EXPECT_EQ(parts(window).versionLabel->text(), "版本：1.2.1129");
+    // The project's version without its build number.
+    EXPECT_EQ(parts(window).versionLabel->text(), QString("版本：") + base::kShortVersion);
     EXPECT_EQ(parts(window).studioLink->text(), "Vantoli工作室");
     EXPECT_EQ(parts(window).versionLabel->pos(), QPoint(29, 50));
     EXPECT_EQ(parts(window).studioLink->pos(), QPoint(51, 115));

@@ -1,5 +1,6 @@
 #include "WindowParts.h"
 #include "Capture.h"
+#include "base/Version.h"
 #include "ui/ErrorReport.h"
 #include "ui/MainWindow.h"
 #include "ui/TimerApplication.h"
@@ -60,7 +61,7 @@ TEST(Startup, IdentityOfTheApplication)
 {
     EXPECT_EQ(TimerApplication::title(), "Vantoli语音定时器");
     EXPECT_EQ(QCoreApplication::organizationName(), "Vantoli工作室");
-    EXPECT_EQ(QCoreApplication::applicationVersion(), "1.2.1129.2009");
+    EXPECT_EQ(QCoreApplication::applicationVersion(), base::kVersion);
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
 }
 
