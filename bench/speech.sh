@@ -35,7 +35,7 @@ if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
 fi
 E2E_OUT=$(mktemp -d)
 source tests/e2e/lib.sh
-source tests/e2e/soundserver.sh
+source tools/lib/soundserver.sh
 
 start_pulseaudio() {
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \

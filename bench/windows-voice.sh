@@ -15,7 +15,7 @@ export VANTOLI_EXE=$PWD/build-windows/bench/voice_bench.exe CAPTURE_CLIPS=$PWD/b
 DRIVERS=${1:-"wasapi directsound winmm"}
 E2E_OUT=$(mktemp -d)
 source tests/e2e/lib.sh
-source tests/e2e/soundserver.sh
+source tools/lib/soundserver.sh
 source tools/windows/wine-env.sh
 use_project_prefix
 

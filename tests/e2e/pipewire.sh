@@ -8,7 +8,7 @@
 # line on stderr, and once the server is back the next countdown is heard.
 source "$(dirname "$0")/lib.sh"
 server_quantum=2048
-source "$(dirname "$0")/soundserver.sh"
+source "$(dirname "$0")/../../tools/lib/soundserver.sh"
 
 start_server
 log=$WORK/timer.log

@@ -9,7 +9,7 @@
 VANTOLI_EXE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); export VANTOLI_EXE
 source "$(dirname "$0")/../e2e/lib.sh"
 server_quantum=2048
-source "$(dirname "$0")/../e2e/soundserver.sh"
+source "$(dirname "$0")/../../tools/lib/soundserver.sh"
 
 source "$(dirname "$0")/../../tools/windows/wine-env.sh"
 use_project_prefix
