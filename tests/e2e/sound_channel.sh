@@ -13,7 +13,7 @@
 # channel cannot help.
 source "$(dirname "$0")/lib.sh"
 server_quantum=2048
-source "$(dirname "$0")/../../tools/lib/soundserver.sh"
+source "$E2E_LIB/soundserver.sh"
 : "${UNIT_TESTS:?}"
 
 start_server

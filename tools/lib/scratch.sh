@@ -6,6 +6,14 @@ pids=()
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# A process reaped by its script leaves $pids: its number may be another
+# process's by the end of the run.
+forget_pid() {
+  local p kept=()
+  for p in "${pids[@]}"; do [ "$p" = "$1" ] || kept+=("$p"); done
+  pids=("${kept[@]}")
+}
+
 cleanup() {
   local p end
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
