@@ -1,16 +1,5 @@
 # Shared by the start-up benchmarks (run.sh, windows-start.sh), sourced on
-# their Xvfb display.
-
-# Starts openbox and waits until it manages windows (its start-up command
-# runs then); its pid in $wm.
-start_wm() {
-  local ready
-  ready=$(mktemp -u)
-  openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
-  wm=$!
-  for _ in $(seq 600); do [ -e "$ready" ] && break; sleep 0.1; done
-  rm -f "$ready"
-}
+# their display (tools/lib/display.sh).
 
 # Start-up, from the launch to the window's map and to its first paint, told
 # by the X server's events (bench/WindowWatch.cpp) rather than by polling,

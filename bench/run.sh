@@ -4,37 +4,30 @@
 # under Xvfb; then the voice path through SDL's disk driver and through a
 # PulseAudio server with a null sink; with SPEECH_SECONDS set, the speech
 # matrix of bench/speech.sh too (buffer sizes x paths x load, beside pacat).
-#   bench/run.sh [RUNS]      (IDLE_SECONDS=60, STARTS=20 by default)
+#   bench/run.sh [RUNS]      (RUNS=5, IDLE_SECONDS=60, STARTS=20 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-RUNS=${1:-5}
+RUNS=${1:-${RUNS:-5}}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 STARTS=${STARTS:-20}
 
 if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
-  tools/install-deps.sh test
-  need=()
-  for p in gnome-clocks dbus-daemon dbus-x11 pulseaudio pulseaudio-utils libxcb-damage0-dev; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || need+=("$p")
-  done
-  if [ ${#need[@]} -gt 0 ]; then
-    sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-  fi
+  tools/install-deps.sh bench
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)" --target vantoli-timer floor_window voice_bench window_watch >/dev/null
   export VANTOLI_BENCH_SESSION=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
+  exec dbus-run-session -- bash "$0" "$@"
 fi
 
+source tools/lib/scratch.sh
+source tools/lib/display.sh
+source tools/lib/timer.sh
 source bench/lib.sh
-start_wm
+start_display "$WORK" || fail "$DISPLAY_ERROR"
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
-results=$(mktemp)
-starts=$(mktemp)
-trap 'kill $wm 2>/dev/null || true; rm -f "$results" "$results".* "$starts"' EXIT
+results=$WORK/results
+starts=$WORK/starts
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # Per thread: id, on-CPU nanoseconds, context switches. Threads come and go
 # (Qt's pool threads expire after 30 idle seconds), so deltas are taken per
 # thread and a thread that ended counts only until its last reading.
@@ -51,14 +44,9 @@ field() { awk -v f="$2" '$1 == f {print $2}' "/proc/$1/$3"; }
 
 measure() { # name, command...
   local name=$1; shift
-  local start pid
-  start=$(now_ms)
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "$name ended early" >&2; return 1; }
-    if [ $(( $(now_ms) - start )) -gt 30000 ]; then echo "$name: no window" >&2; kill "$pid"; return 1; fi
-  done
+  local pid
+  start_timer --by-pid --mapped --wait 30 --output /dev/null --what "$name" -- "$@"
+  pid=$TIMER_PID
   sleep 5
   local rss pss
   rss=$(field "$pid" Rss: smaps_rollup)
@@ -72,6 +60,7 @@ measure() { # name, command...
   echo "$name $rss $pss $(delta "$results.before" "$results.after") $threads $audio" >> "$results"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  forget_pid "$pid"
   sleep 1
 }
 
@@ -142,11 +131,13 @@ echo "Voice path, SDL disk driver:"
 SDL_AUDIODRIVER=disk build/bench/voice_bench 2>/dev/null
 echo
 echo "Voice path, the timer's stream on a PulseAudio null sink recorded from its monitor:"
-export PULSE_RUNTIME_PATH=$(mktemp -d)
+export PULSE_RUNTIME_PATH=$WORK/pulse
+mkdir -p "$PULSE_RUNTIME_PATH"
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
   --load="module-null-sink sink_name=bench rate=48000 channels=2" \
   --load="module-native-protocol-unix" >/dev/null 2>&1 &
 pa=$!
+pids+=("$pa")
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-sink bench
 env -u SDL_AUDIODRIVER build/bench/voice_bench --pulse bench.monitor 2>/dev/null || echo "pulse run failed"
@@ -155,5 +146,5 @@ kill $pa 2>/dev/null || true
 if [ -n "${SPEECH_SECONDS:-}" ]; then
   echo
   echo "Speech through real sound servers:"
-  env -u VANTOLI_E2E_DBUS bench/speech.sh "$SPEECH_SECONDS"
+  bench/speech.sh "$SPEECH_SECONDS"
 fi

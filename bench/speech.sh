@@ -21,21 +21,21 @@ FRAMES=${FRAMES:-"480 1024 2048 4096"}
 PATHS=${PATHS:-"pipewire-pulse pulseaudio sdl-pulse sdl-pipewire pacat pacat-10ms"}
 LOADS=${LOADS:-"idle busy"}
 
-if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
-  tools/install-deps.sh test
-  dpkg-query -W -f='${Status}' pulseaudio 2>/dev/null | grep -q 'ok installed' || {
-    sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends pulseaudio >/dev/null
-  }
+if [ -z "${VANTOLI_SPEECH_SESSION:-}" ]; then
+  tools/install-deps.sh bench
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)" --target vantoli-timer capture_clips voice_bench >/dev/null
-  export VANTOLI_E2E_DBUS=1 VANTOLI_EXE=$PWD/build/vantoli-timer CAPTURE_CLIPS=$PWD/build/tests/capture_clips
+  export VANTOLI_SPEECH_SESSION=1 VANTOLI_EXE=$PWD/build/vantoli-timer CAPTURE_CLIPS=$PWD/build/tests/capture_clips
   export VOICE_BENCH=$PWD/build/bench/voice_bench
   exec dbus-run-session -- bash "$0" "$@"
 fi
-E2E_OUT=$(mktemp -d)
-source tests/e2e/lib.sh
-source tests/e2e/soundserver.sh
+source tools/lib/scratch.sh
+source tools/lib/display.sh
+source tools/lib/timer.sh
+source tools/lib/soundserver.sh
+start_display "$WORK" || fail "$DISPLAY_ERROR"
+export QT_QPA_PLATFORM=xcb
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
 
 start_pulseaudio() {
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
@@ -96,12 +96,9 @@ for path in $PATHS; do
       else
         log=$WORK/timer.log
         sdl=(); [ -n "$driver" ] && sdl=(SDL_AUDIODRIVER="$driver" VANTOLI_AUDIO_FRAMES="$frames")
-        env "${sdl[@]}" QT_LOGGING_RULES="vantoli.voice.debug=true" "$VANTOLI_EXE" 2>"$log" &
-        pid=$!
-        wid=$(wait_window) || fail "no window"
-        wait_painted "$wid" || fail "the window was never painted"
+        start_timer --stderr "$log" -- env "${sdl[@]}" QT_LOGGING_RULES="vantoli.voice.debug=true" "$VANTOLI_EXE"
+        pid=$TIMER_PID wid=$TIMER_WINDOW
         # Loop: ticks the loop box (the third check box of the first page).
-        eval "$(xdotool getwindowgeometry --shell "$wid")"
         xdotool mousemove $((X + 44)) $((Y + 212)) click 1
         start_recorder "$rec"
         start_countdown "$wid" 5
@@ -111,6 +108,7 @@ for path in $PATHS; do
         sleep 1.5
         stop_recorder
         kill "$pid"; wait "$pid" 2>/dev/null || true
+        forget_pid "$pid"
         utterances=$(grep -c 'began at' "$log" || true)
         dry=-
         if [ -z "$driver" ]; then

@@ -4,28 +4,28 @@
 # to the first paint (X server events, bench/WindowWatch.cpp), then memory
 # and idle CPU. Wine's own processes (wineserver, its desktop helper) run
 # throughout, as Windows' do, and are not counted.
-#   bench/windows-start.sh [RUNS]      (STARTS=10, IDLE_SECONDS=30 by default)
-# Needs build-windows (./test.sh makes it).
+#   bench/windows-start.sh [RUNS]      (RUNS=3, STARTS=10, IDLE_SECONDS=30 by default)
+# Needs build-windows (./test.sh windows makes it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-RUNS=${1:-3}
+RUNS=${1:-${RUNS:-3}}
 STARTS=${STARTS:-10}
 IDLE_SECONDS=${IDLE_SECONDS:-30}
 
 if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
-  dpkg-query -W -f='${Status}' libxcb-damage0-dev 2>/dev/null | grep -q 'ok installed' || {
-    sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends libxcb-damage0-dev >/dev/null
-  }
+  tools/install-deps.sh bench
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build --target window_watch >/dev/null
   cmake --build build-windows --target vantoli-timer floor_window >/dev/null
   export VANTOLI_BENCH_SESSION=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
+  exec dbus-run-session -- bash "$0" "$@"
 fi
 
+source tools/lib/scratch.sh
+source tools/lib/display.sh
+source tools/lib/timer.sh
 source bench/lib.sh
-start_wm
+start_display "$WORK" || fail "$DISPLAY_ERROR"
 source tools/windows/wine-env.sh
 use_project_prefix
 export SDL_AUDIODRIVER=dummy
@@ -33,9 +33,9 @@ export SDL_AUDIODRIVER=dummy
 export WATCH_MIN_WIDTH=400
 timer=build-windows/vantoli-timer.exe
 floor=build-windows/bench/floor_window.exe
-starts=$(mktemp)
-results=$(mktemp)
-trap 'wineserver -k 2>/dev/null; kill $wm 2>/dev/null || true; rm -f "$starts" "$results"' EXIT
+starts=$WORK/starts
+results=$WORK/results
+trap 'wineserver -k 2>/dev/null; cleanup' EXIT
 # Wine's server and desktop helper up before the first launch, and kept.
 wineserver -p
 wine64 cmd /c exit >/dev/null 2>&1 || true
@@ -43,9 +43,8 @@ wine64 cmd /c exit >/dev/null 2>&1 || true
 field() { awk -v f="$2" '$1 == f {print $2}' "/proc/$1/$3"; }
 cpu_ms() { awk '{s += $14 + $15} END {print s * 10}' /proc/"$1"/task/*/stat 2>/dev/null; }
 measure() { # name, exe
-  wine64 "$2" >/dev/null 2>&1 &
-  local pid=$! end=$(( $(date +%s) + 60 ))
-  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 || [ "$(date +%s)" -gt "$end" ]; do sleep 0.2; done
+  start_timer --by-pid --mapped --wait 60 --output /dev/null --what "$1" -- wine64 "$2"
+  local pid=$TIMER_PID
   sleep 5
   local rss pss before after threads
   rss=$(field "$pid" Rss: smaps_rollup)
@@ -57,6 +56,7 @@ measure() { # name, exe
   echo "$1 $rss $pss $(( after - before )) $threads" >> "$results"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  forget_pid "$pid"
   sleep 1
 }
 

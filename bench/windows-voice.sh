@@ -7,15 +7,18 @@
 # Needs build-windows (./test.sh makes it) and the host build's capture_clips.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -z "${VANTOLI_E2E_DBUS:-}" ]; then
+if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
   cmake --build build-windows --target voice_bench >/dev/null
   cmake --build build --target capture_clips >/dev/null
+  export VANTOLI_BENCH_SESSION=1
+  exec dbus-run-session -- bash "$0" "$@"
 fi
 export VANTOLI_EXE=$PWD/build-windows/bench/voice_bench.exe CAPTURE_CLIPS=$PWD/build/tests/capture_clips
 DRIVERS=${1:-"wasapi directsound winmm"}
-E2E_OUT=$(mktemp -d)
-source tests/e2e/lib.sh
-source tests/e2e/soundserver.sh
+source tools/lib/scratch.sh
+source tools/lib/display.sh
+source tools/lib/soundserver.sh
+start_display "$WORK" || fail "$DISPLAY_ERROR"
 source tools/windows/wine-env.sh
 use_project_prefix
 

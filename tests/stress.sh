@@ -4,11 +4,14 @@
 # elsewhere: mend its cause.
 #   tests/stress.sh [N]              every test, as ./test.sh runs them
 #   SUITES="tsan asan" tests/stress.sh 10   only the sanitizer unit suites
-# Builds with ./test.sh's settings first (installing what is missing).
+# Builds with ./test.sh's settings first (installing what is missing); the
+# suites are ./test.sh's (tests/suites.sh).
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source tests/suites.sh
 runs=${1:-3}
-suites=${SUITES:-"plain asan tsan tsan-server fuzz windows"}
+suites=${SUITES:-$(suite_names | tr '\n' ' ')}
+for suite in $suites; do suite "$suite" || { echo "unknown suite $suite"; exit 2; }; done
 logs=$(mktemp -d)
 
 # Builds only: the suites run below, under load.
@@ -27,17 +30,9 @@ for run in $(seq "$runs"); do
   start=$(date +%s)
   bad=""
   for suite in $suites; do
-    case $suite in
-      plain) dir=build; args=() ;;
-      asan) dir=build-asan; args=(-LE "e2e|soak") ;;
-      tsan) dir=build-tsan; args=(-LE "e2e|soak") ;;
-      tsan-server) dir=build-tsan; args=(-R '^e2e\.sound_channel$') ;;
-      fuzz) dir=build-fuzz; args=() ;;
-      windows) dir=build-windows; args=() ;;
-      *) echo "unknown suite $suite"; exit 2 ;;
-    esac
+    suite "$suite"
     log=$logs/run$run-$suite.log
-    if ! ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure "${args[@]}" >"$log" 2>&1; then
+    if ! ctest --test-dir "$suite_dir" -j"$(nproc)" --output-on-failure "${suite_args[@]}" >"$log" 2>&1; then
       bad+=" $suite"
       echo "run $run, $suite: failed ($log)"
       sed -n '/The following tests FAILED/,$p' "$log"

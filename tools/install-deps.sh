@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for building and running
-# (argument "run") or also for the tests (argument "test"). Idempotent and
-# non-interactive; uses sudo when not root.
+# Installs the Debian packages that are missing for a set, the one place
+# where the project's scripts install any:
+#   run       building and running the timer (the default)
+#   test      also every test (./test.sh)
+#   bench     also the benchmarks (bench/)
+#   windows   the Windows cross-build's libraries (tools/windows/build-deps.sh)
+# Idempotent and non-interactive; uses sudo when not root.
+#   tools/install-deps.sh [SET]
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libsdl2-dev libpulse-dev
@@ -14,9 +19,20 @@ test_pkgs=(libgtest-dev fonts-noto-cjk xvfb xauth xdotool openbox wmctrl trayer 
            weston haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
            at-spi2-core python3-pyatspi orca libglib2.0-bin
            g++-mingw-w64-x86-64-posix ninja-build wine64 nsis zip python3-pefile)
+# The references and the second sound server of the benchmarks, and the X
+# damage events their start-up clock (bench/WindowWatch.cpp) reads.
+bench_pkgs=(gnome-clocks dbus-x11 pulseaudio libxcb-damage0-dev)
+# Debian's mingw-w64 and Qt's host tools; the sources are unpacked with
+# dpkg-source.
+windows_pkgs=(g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev qt6-base-dev qt6-base-dev-tools xz-utils)
 
-want=("${build_pkgs[@]}" "${run_pkgs[@]}")
-[ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")
+case ${1:-run} in
+  run) want=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
+  test) want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  bench) want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
+  windows) want=("${windows_pkgs[@]}") ;;
+  *) echo "tools/install-deps.sh: no set '$1' (run, test, bench, windows)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

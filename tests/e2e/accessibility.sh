@@ -6,12 +6,8 @@
 source "$(dirname "$0")/lib.sh"
 
 log=$WORK/timer.log
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" 2>"$log" &
-pid=$!
-pids+=("$pid")
-wid=$(wait_window) || fail "no window"
-wait_painted "$wid" || fail "the window was never painted"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_timer --stderr "$log" -- env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy "$VANTOLI_EXE"
+pid=$TIMER_PID
 /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$TITLE" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "the accessibility tree (the timer said: $(tail -n 5 "$log"))"
 wmctrl -c "$TITLE"
 expect_exit_zero "$pid"

@@ -5,10 +5,9 @@ source "$(dirname "$0")/lib.sh"
 
 capture=$WORK/capture.raw
 start=$(date +%s)
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$capture FAKETIME_DONT_FAKE_MONOTONIC=1 \
-  faketime -f "@2026-12-11 13:59:30" "$VANTOLI_EXE" &
-pid=$!
-wait_window >/dev/null || fail "no window"
+start_timer --mapped -- env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+  faketime -f "@2026-12-11 13:59:30" "$VANTOLI_EXE"
+pid=$TIMER_PID
 
 opened_at=""
 for _ in $(seq 90); do

@@ -9,12 +9,9 @@ source "$(dirname "$0")/lib.sh"
 
 capture=$WORK/capture.raw
 log=$WORK/voice.log
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$capture QT_LOGGING_RULES="vantoli.voice.debug=true" \
-  "$VANTOLI_EXE" 2>"$log" &
-pid=$!
-wid=$(wait_window) || fail "no window; the timer said: $(tail -n 5 "$log")"
-wait_painted "$wid" || fail "the window was never painted"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_timer --stderr "$log" -- env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" \
+  QT_LOGGING_RULES="vantoli.voice.debug=true" "$VANTOLI_EXE"
+pid=$TIMER_PID wid=$TIMER_WINDOW
 xdotool mousemove $((X + 5)) $((Y + 300))
 button_picture "$wid" start
 before_click=$(date +%s%3N)

@@ -7,19 +7,15 @@
 source "$(dirname "$0")/lib.sh"
 
 shot() { # scale, name: starts the timer at the scale, screenshots its window, closes it
-  local pid wid X Y WIDTH HEIGHT
-  QT_SCALE_FACTOR=$1 SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" 2>"$WORK/$2.log" &
-  pid=$!
-  wid=$(wait_window) || fail "no window at scale $1"
-  wait_painted "$wid" || fail "the window at scale $1 was never painted"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  local X Y WIDTH HEIGHT
+  start_timer --stderr "$WORK/$2.log" --what "at scale $1" -- env QT_SCALE_FACTOR="$1" SDL_AUDIODRIVER=dummy "$VANTOLI_EXE"
   # The mouse away from the window buttons: no hover.
   xdotool mousemove 0 0
   import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" "$WORK/$2.png"
   cp "$WORK/$2.png" "$E2E_OUT/hidpi-$2.png"
   echo "$WIDTH $HEIGHT" > "$WORK/$2.size"
   wmctrl -c "$TITLE"
-  expect_exit_zero "$pid"
+  expect_exit_zero "$TIMER_PID"
 }
 
 shot 1 one

@@ -7,11 +7,8 @@
 source "$(dirname "$0")/lib.sh"
 
 log=$WORK/timer.log
-SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" 2>"$log" &
-pid=$!
-wid=$(wait_window) || fail "no window"
-wait_painted "$wid" || fail "the window was never painted"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_timer --stderr "$log" -- env SDL_AUDIODRIVER=dummy "$VANTOLI_EXE"
+pid=$TIMER_PID wid=$TIMER_WINDOW
 # The pointer out of the way, for good: nothing below is clicked.
 xdotool mousemove 0 0
 import -window root -crop "471x321+$X+$Y" "$WORK/page1.png"

@@ -30,9 +30,8 @@ lint=$(lintian --allow-root "$deb" 2>&1 || true)
 echo "$lint"
 echo "$lint" | grep -q '^E:' && fail "lintian reports errors"
 
-SDL_AUDIODRIVER=dummy "$root/usr/bin/vantoli-timer" &
-pid=$!
-wait_window >/dev/null || fail "the installed program shows no window"
+start_timer --mapped --what "the installed program" -- env SDL_AUDIODRIVER=dummy "$root/usr/bin/vantoli-timer"
+pid=$TIMER_PID
 wmctrl -c "$TITLE"
 expect_exit_zero "$pid"
 echo "package: ok ($(basename "$deb"))"

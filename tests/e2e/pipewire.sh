@@ -8,15 +8,12 @@
 # line on stderr, and once the server is back the next countdown is heard.
 source "$(dirname "$0")/lib.sh"
 server_quantum=2048
-source "$(dirname "$0")/soundserver.sh"
+source "$E2E_LIB/soundserver.sh"
 
 start_server
 log=$WORK/timer.log
-QT_LOGGING_RULES="vantoli.voice.debug=true" "$VANTOLI_EXE" 2>"$log" &
-pid=$!
-wid=$(wait_window) || fail "no window"
-wait_painted "$wid" || fail "the window was never painted"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_timer --stderr "$log" -- env QT_LOGGING_RULES="vantoli.voice.debug=true" "$VANTOLI_EXE"
+pid=$TIMER_PID wid=$TIMER_WINDOW
 xdotool mousemove $((X + 5)) $((Y + 300))
 button_picture "$wid" idle
 

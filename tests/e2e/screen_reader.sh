@@ -17,12 +17,9 @@ never_said() { # regex, what
 }
 alive() { kill -0 "$1" 2>/dev/null || fail "the timer ended: $(tail -n 5 "$WORK/timer.log")"; }
 
-start_timer() {
-  SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" 2>"$WORK/timer.log" &
-  timer=$!
-  pids+=("$timer")
-  wid=$(wait_window) || fail "no window"
-  wait_painted "$wid" || fail "the window was never painted"
+open_timer() {
+  start_timer --stderr "$WORK/timer.log" -- env SDL_AUDIODRIVER=dummy "$VANTOLI_EXE"
+  timer=$TIMER_PID wid=$TIMER_WINDOW
 }
 close_timer() {
   wmctrl -c "$TITLE"
@@ -32,7 +29,7 @@ close_timer() {
 # --- Orca first, then the timer.
 start_orca
 orca_mark
-start_timer
+open_timer
 xdotool windowactivate --sync "$wid"
 wait_said '^Vantoli语音定时器 frame'
 wait_said '^整点报时 check box checked'
@@ -110,7 +107,7 @@ close_timer
 
 # --- The timer first, then Orca: found as soon as Orca runs, which speaks
 # of the active window as it starts.
-start_timer
+open_timer
 start_orca
 wait_said '^Vantoli语音定时器 frame'
 wait_said '^整点报时 check box checked'

@@ -5,10 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 
 for sig in TERM HUP INT; do
-  SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" &
-  pid=$!
-  wid=$(wait_window) || fail "no window"
-  wait_painted "$wid" || fail "the window was never painted"
+  start_timer -- env SDL_AUDIODRIVER=dummy "$VANTOLI_EXE"
+  pid=$TIMER_PID
   kill -"$sig" "$pid"
   expect_exit_zero "$pid"
   [ "$(opened_count)" -eq 0 ] || fail "SIG$sig opened the maker's page"
@@ -17,12 +15,10 @@ done
 
 # Speaking: the device is open, and SDL would keep SIGTERM for itself.
 log=$WORK/voice.log
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$WORK/capture.raw QT_LOGGING_RULES="vantoli.voice.debug=true" \
-  "$VANTOLI_EXE" 2>"$log" &
-pid=$!
-wid=$(wait_window) || fail "no window"
-wait_painted "$wid" || fail "the window was never painted"
-start_countdown "$wid" 3
+start_timer --stderr "$log" -- env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/capture.raw" \
+  QT_LOGGING_RULES="vantoli.voice.debug=true" "$VANTOLI_EXE"
+pid=$TIMER_PID
+start_countdown "$TIMER_WINDOW" 3
 end=$(( $(date +%s) + 20 ))
 until grep -q 'began at' "$log" || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
 grep -q 'began at' "$log" || fail "the countdown never spoke"

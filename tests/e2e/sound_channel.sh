@@ -8,11 +8,12 @@
 # unless the graph's own profiler says it lost cycles meanwhile.
 # Without a server the channel's silence is e2e.pipewire's to show. Every
 # phrase (about 200 clips) is the disk driver's to check: the server here
-# loses a graph cycle now and then even at 2048 frames (see soundserver.sh),
-# about one clip in several hundred, which the channel cannot help.
+# loses a graph cycle now and then even at 2048 frames (see
+# tools/lib/soundserver.sh), about one clip in several hundred, which the
+# channel cannot help.
 source "$(dirname "$0")/lib.sh"
 server_quantum=2048
-source "$(dirname "$0")/soundserver.sh"
+source "$E2E_LIB/soundserver.sh"
 : "${UNIT_TESTS:?}"
 
 start_server

@@ -9,10 +9,8 @@
 source "$(dirname "$0")/lib.sh"
 
 log=$WORK/ui.log
-SDL_AUDIODRIVER=dummy QT_LOGGING_RULES="vantoli.ui.debug=true" "$VANTOLI_EXE" 2>"$log" &
-pid=$!
-wid=$(wait_window) || fail "no window"
-wait_painted "$wid" || fail "the window was never painted"
+start_timer --stderr "$log" -- env SDL_AUDIODRIVER=dummy QT_LOGGING_RULES="vantoli.ui.debug=true" "$VANTOLI_EXE"
+pid=$TIMER_PID wid=$TIMER_WINDOW
 
 # No tray host yet: minimised, not hidden.
 xdotool windowminimize "$wid"

@@ -6,13 +6,11 @@ source "$(dirname "$0")/lib.sh"
 # The program has no options, and Qt's are not offered either: a window
 # title of its own, a bogus platform or a style sheet would show here. A C
 # locale (a minimal system) must not garble the title older tools read.
-LANG= LANGUAGE= LC_ALL=C SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" --ignored-argument -qwindowtitle other -platform bogus \
-  -stylesheet "$WORK/none.qss" -reverse &
-pid=$!
-wid=$(wait_window) || fail "no window"
-[ -n "$wid" ] || fail "no window"
 # Painted: start-up, with the hidden frame window, is over.
-wait_painted "$wid" || fail "the window was never painted"
+start_timer -- env LANG= LANGUAGE= LC_ALL=C SDL_AUDIODRIVER=dummy "$VANTOLI_EXE" --ignored-argument \
+  -qwindowtitle other -platform bogus -stylesheet "$WORK/none.qss" -reverse
+pid=$TIMER_PID wid=$TIMER_WINDOW
+[ -n "$wid" ] || fail "no window"
 screenshot window.png
 wm_name=$(LC_ALL=C.UTF-8 xprop -id "$wid" WM_NAME)
 [ "${wm_name#*) = }" = "\"$TITLE\"" ] || fail "the title as older tools read it: $wm_name"

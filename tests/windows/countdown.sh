@@ -9,19 +9,16 @@
 VANTOLI_EXE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); export VANTOLI_EXE
 source "$(dirname "$0")/../e2e/lib.sh"
 server_quantum=2048
-source "$(dirname "$0")/../e2e/soundserver.sh"
+source "$E2E_LIB/soundserver.sh"
 
 source "$(dirname "$0")/../../tools/windows/wine-env.sh"
 use_project_prefix
 
 start_server
 log=$WORK/timer.log
-QT_FORCE_STDERR_LOGGING=1 QT_LOGGING_RULES="vantoli.voice.debug=true" wine64 "$VANTOLI_EXE" >"$log" 2>&1 &
-pid=$!
-pids+=($pid)
-wid=$(wait_window 60) || fail "no window"
-wait_painted "$wid" || fail "the window was never painted"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_timer --wait 60 --output "$log" -- \
+  env QT_FORCE_STDERR_LOGGING=1 QT_LOGGING_RULES="vantoli.voice.debug=true" wine64 "$VANTOLI_EXE"
+pid=$TIMER_PID wid=$TIMER_WINDOW
 xdotool mousemove $((X + 5)) $((Y + 300))
 button_picture "$wid" idle
 

@@ -49,11 +49,9 @@ for want in "ProductName=$TITLE" "CompanyName=Vantoli工作室" "ProductVersion=
 done
 
 # The installed program, started from where it was installed.
-SDL_AUDIODRIVER=dummy wine64 "$dir/vantoli-timer.exe" >"$WORK/timer.log" 2>&1 &
-pid=$!
-pids+=($pid)
-wid=$(wait_window 60) || fail "the installed program showed no window"
-wait_painted "$wid" || fail "the installed program's window was never painted"
+start_timer --wait 60 --output "$WORK/timer.log" --what "the installed program" -- \
+  env SDL_AUDIODRIVER=dummy wine64 "$dir/vantoli-timer.exe"
+pid=$TIMER_PID
 screenshot windows-installed.png
 before=$(cd "$dir" && find . -type f -exec md5sum {} + | sort)
 unchanged() { # what was done

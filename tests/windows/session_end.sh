@@ -11,11 +11,8 @@ source "$(dirname "$0")/../../tools/windows/wine-env.sh"
 use_project_prefix
 
 for round in shown tray; do
-  SDL_AUDIODRIVER=dummy wine64 "$VANTOLI_EXE" >"$WORK/timer.log" 2>&1 &
-  pid=$!
-  pids+=($pid)
-  wid=$(wait_window 60) || fail "$round: no window"
-  wait_painted "$wid" || fail "$round: the window was never painted"
+  start_timer --wait 60 --output "$WORK/timer.log" --what "$round" -- env SDL_AUDIODRIVER=dummy wine64 "$VANTOLI_EXE"
+  pid=$TIMER_PID wid=$TIMER_WINDOW
   start_countdown "$wid" 30
   if [ "$round" = tray ]; then
     # A minimise from outside, as the taskbar's: hidden to the tray.

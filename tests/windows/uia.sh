@@ -22,12 +22,8 @@ wine64 wineboot --init >/dev/null 2>&1
 wineserver -w
 wine=$(wine64 --version)
 
-SDL_AUDIODRIVER=dummy wine64 "$VANTOLI_EXE" >"$WORK/timer.log" 2>&1 &
-pid=$!
-pids+=($pid)
-wid=$(wait_window 60) || fail "no window"
-echo "window shown after $(( $(date +%s%3N) - started )) ms"
-wait_painted "$wid" || fail "the window was never painted"
+start_timer --wait 60 --output "$WORK/timer.log" -- env SDL_AUDIODRIVER=dummy wine64 "$VANTOLI_EXE"
+echo "window shown after $(( TIMER_SHOWN_AT - started )) ms"
 
 # The probe waits for the window itself and reports a call that does not
 # return (code 4); the timeout only catches a probe hung otherwise.

@@ -44,12 +44,8 @@ convert "$WORK/windows-1.png" +repage -fill '#fbfbfb' -draw 'rectangle 150,86 22
   >/dev/null || fail "the comparison passes another face and boxes"
 
 # --- One run: drag, minimise to the tray and back, the error box, the close.
-wine64 "$VANTOLI_EXE" >"$WORK/timer.log" 2>&1 &
-pid=$!
-pids+=($pid)
-wid=$(wait_window 60) || fail "no window"
-wait_painted "$wid" || fail "the window was never painted"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_timer --wait 60 --output "$WORK/timer.log" -- wine64 "$VANTOLI_EXE"
+pid=$TIMER_PID wid=$TIMER_WINDOW
 x0=$X y0=$Y
 
 # The caption (its title), held and moved by 60, 40.
@@ -97,15 +93,11 @@ count_picture after-error
 pictures_differ before-error after-error && fail "the countdown started on a bad count"
 
 # --- A second copy beside the first; each closes on its own, with 0.
-wine64 "$VANTOLI_EXE" >"$WORK/second.log" 2>&1 &
-second=$!
-pids+=($second)
+start_timer --new --wait 60 --output "$WORK/second.log" --what "the second copy" -- wine64 "$VANTOLI_EXE"
+second=$TIMER_PID other=$TIMER_WINDOW
 windows() { xdotool search --onlyvisible --name "^$TITLE\$" | while read -r w; do
   eval "$(xdotool getwindowgeometry --shell "$w")"; [ "$WIDTH" -ge 400 ] && echo "$w"; done; }
-for _ in $(seq 600); do [ "$(windows | wc -l)" -ge 2 ] && break; sleep 0.1; done
 [ "$(windows | wc -l)" -eq 2 ] || fail "two copies show $(windows | wc -l) windows"
-other=$(windows | grep -vx "$wid")
-wait_painted "$other" || fail "the second copy's window was never painted"
 screenshot windows-two-copies.png
 
 # The close button (the frame's own, top right) opens the maker's page
@@ -128,11 +120,8 @@ mkdir -p "$scaled"
 cp -a "$WINEPREFIX"/*.reg "$WINEPREFIX/.update-timestamp" "$WINEPREFIX/dosdevices" "$scaled"/
 ln -s "$WINEPREFIX/drive_c" "$scaled/drive_c"
 WINEPREFIX=$scaled wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
-WINEPREFIX=$scaled wine64 "$VANTOLI_EXE" >"$WORK/scaled.log" 2>&1 &
-pid=$!
-pids+=($pid)
-wid=$(wait_window 60) || fail "no window at 200%"
-wait_painted "$wid" || fail "the window at 200% was never painted"
+start_timer --wait 60 --output "$WORK/scaled.log" --what "at 200%" -- env WINEPREFIX="$scaled" wine64 "$VANTOLI_EXE"
+pid=$TIMER_PID wid=$TIMER_WINDOW
 xdotool mousemove 0 0
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" -eq 942 ] && [ "$HEIGHT" -eq 642 ] || fail "the window is ${WIDTH}x$HEIGHT at 200%, not twice 471x321"

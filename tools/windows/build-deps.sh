@@ -12,18 +12,7 @@ triple=x86_64-w64-mingw32
 jobs=$(nproc)
 mkdir -p "$cache"
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-need=(g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev qt6-base-dev qt6-base-dev-tools xz-utils)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$here/../install-deps.sh" windows >&2
 ccver=$("$triple-g++-posix" -dumpfullversion)
 
 # The source package of the version Debian ships for the host, from the same

@@ -11,29 +11,13 @@ set -uo pipefail
 source "$(dirname "$0")/wine-env.sh"
 export WINEPREFIX=${WINEPREFIX:-${VANTOLI_CACHE:-$HOME/.cache/vantoli-timer}/wine-$(wine64 --version | tr -c 'a-zA-Z0-9.\n-' _)}
 
-xvfb=
-wm=
-cleanup() {
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  [ -n "${fdfile:-}" ] && rm -f "$fdfile"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../lib/scratch.sh"
+source "$(dirname "$0")/../lib/display.sh"
+# Wine's processes first, while the display they draw on is still there.
+trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; cleanup' EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-  fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 200); do [ "$(wc -l < "$fdfile")" -ge 1 ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n 1 "$fdfile")"
-  # Wine waits for a window manager's word whenever it takes a window down
-  # (2 s each without one: every tray icon removed), as no desktop makes it.
-  : > "$fdfile"
-  openbox --sm-disable --startup "sh -c 'echo >> $fdfile'" >/dev/null 2>&1 &
-  wm=$!
-  for _ in $(seq 300); do [ -s "$fdfile" ] && break; kill -0 "$wm" 2>/dev/null || break; sleep 0.1; done
+  start_display "$WORK" || { echo "wine.sh: $DISPLAY_ERROR" >&2; exit 1; }
 fi
 
 # The prefix is made once; a second run waits for the first.

@@ -1,6 +1,7 @@
 # A private PipeWire server with pipewire-pulse, as on most desktops: a null
-# sink as the default output, its monitor recorded with parec. Sourced by an
-# end-to-end script after lib.sh, inside its own D-Bus session.
+# sink as the default output, its monitor recorded with parec. Sourced after
+# scratch.sh, inside a D-Bus session of the run's own, by the end-to-end
+# tests and the speech benchmarks; stop_recorder needs $CAPTURE_CLIPS.
 export XDG_RUNTIME_DIR=$WORK/run
 # pulse/ made beforehand: a client polling for the server makes it too, and
 # pipewire-pulse gives up when it appears between its own check and mkdir.
