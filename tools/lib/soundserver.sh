@@ -32,7 +32,11 @@ start_server() {
   until pactl info >/dev/null 2>&1 || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
   pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -n 20 "$WORK/server.log")"
   pactl load-module module-null-sink sink_name=e2e rate=48000 channels=2 >/dev/null || fail "no null sink"
-  pactl set-default-sink e2e || fail "could not make the null sink the default"
+  # The module is loaded before its sink is in the graph: made the default
+  # only once the server lists it (a busy machine showed the gap).
+  end=$(( $(date +%s) + 30 ))
+  until pactl list short sinks 2>/dev/null | awk '{print $2}' | grep -qx e2e || [ "$(date +%s)" -gt "$end" ]; do sleep 0.05; done
+  pactl set-default-sink e2e || fail "could not make the null sink the default: $(pactl list short sinks 2>&1 | tr '\n' ' ')"
   if [ -n "$server_quantum" ]; then
     pw-metadata -n settings 0 clock.force-quantum "$server_quantum" >/dev/null || fail "the graph's cycle could not be set"
   fi
