@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "voice/SdlLibrary.h"
+#include "voice/Resampler.h"
 
 #include <algorithm>
 #include <atomic>
@@ -337,16 +337,10 @@ std::vector<std::int16_t> convertedClip(const ClipImage& clip)
     const auto wave = voice::parseWave(clip.data, clip.size);
     if (!wave)
         return {};
-    const voice::SdlApi* sdl = voice::sdl();
-    if (sdl == nullptr)
-        return {};
-    SDL_AudioStream* stream = sdl->NewAudioStream(AUDIO_S16LSB, Uint8(wave->channels), wave->rate,
-                                                  AUDIO_S16SYS, 2, kCaptureRate);
-    sdl->AudioStreamPut(stream, wave->samples, int(wave->bytes));
-    sdl->AudioStreamFlush(stream);
-    std::vector<std::int16_t> out(static_cast<std::size_t>(sdl->AudioStreamAvailable(stream)) / 2);
-    sdl->AudioStreamGet(stream, out.data(), int(out.size() * 2));
-    sdl->FreeAudioStream(stream);
+    // As the channel converts it for a device at the capture's format.
+    const auto bytes = voice::convertClip(wave->samples, wave->bytes, wave->rate, wave->channels, kCaptureRate, 2);
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
     return out;
 }
 

@@ -39,14 +39,14 @@ std::unique_ptr<AudioDevice> openAudioDevice(ClipSource& source, int rate, int c
     // The session's sound server where there is one: it is handed each clip
     // well ahead of its sound.
     if (!sdlChosen) {
-        if (auto device = PulseDevice::open(source, rate, channels, why))
+        if (auto device = openPulseDevice(source, rate, channels, why))
             return device;
         qCDebug(lcVoice, "no PulseAudio server (%s), trying SDL", why.c_str());
     }
 #else
     Q_UNUSED(sdlChosen);
 #endif
-    return SdlDevice::open(source, rate, channels, why);
+    return openSdlDevice(source, rate, channels, why);
 }
 
 } // namespace voice

@@ -9,15 +9,10 @@
 namespace voice {
 
 // What a device asks of the sound channel, on the device's own thread: the
-// channel's clips, copied from what it has ready, nothing allocated.
+// channel's clips, copied from what it has ready, nothing allocated. One way
+// for every device: it pulls what sounds next, as much as it has room for.
 class ClipSource {
 public:
-    // A device handed a buffer at a time: up to `len` bytes of what sounds
-    // next into out. Returns the bytes of clips; the rest is the device's to
-    // fill with silence.
-    virtual std::size_t fill(std::uint8_t* out, std::size_t len) = 0;
-
-    // A device handed clips ahead (a sound server's stream):
     struct Piece {
         std::size_t bytes = 0;
         bool cut = false;   // what the device still holds is to be dropped first
@@ -25,14 +20,17 @@ public:
         bool ended = false; // the last clip's end went out, nothing after it
     };
     // Up to `room` bytes of what sounds next, or up to `prefill` for a clip
-    // that starts afresh; copied into out, which holds at least both.
+    // that starts afresh; copied into out, which holds at least both. The
+    // rest of a device's buffer is its own to fill with silence.
     virtual Piece take(std::uint8_t* out, std::size_t room, std::size_t prefill) = 0;
     // The clip that ended has had its grace for a clip to follow it without
-    // a gap: true if its tail is now to be let out.
+    // a gap: true if its tail is now to be let out. A device that holds
+    // nothing back calls it as soon as a piece has ended.
     virtual bool closeTail() = 0;
     // The device's queue ran out: after a clip, as it does after each, or
-    // inside one, when a clip was not handed over in time.
-    virtual void ranOut() = 0;
+    // inside one, when a clip was not handed over in time. Only for a device
+    // that holds clips ahead.
+    virtual void ranOut() {}
 
 protected:
     ~ClipSource() = default;

@@ -2,6 +2,8 @@
 
 #include "voice/SdlLibrary.h"
 
+#include <SDL.h>
+
 #include <QtGlobal>
 
 #include <cstring>
@@ -49,8 +51,38 @@ void quietAlsa()
 
 } // namespace
 
+// SDL's audio device: handed a buffer at a time from SDL's own thread, the
+// buffer VANTOLI_AUDIO_FRAMES frames long (480 unless set: 10 ms, so that a
+// cut takes at most that long). SDL_AUDIODRIVER chooses SDL's driver.
+class SdlDevice final : public AudioDevice {
+public:
+    // Null, with SDL's reason, when no device opens.
+    static std::unique_ptr<SdlDevice> open(ClipSource& source, int rate, int channels, std::string& error);
+    ~SdlDevice() override;
+
+    int rate() const override { return have_.freq; }
+    int channels() const override { return have_.channels; }
+    std::string description() const override;
+    void start() override;
+    // A sound server that goes away takes the device with it: SDL stops
+    // calling back.
+    bool lost() override;
+
+private:
+    explicit SdlDevice(ClipSource& source) : source_(source) {}
+    static void SDLCALL callback(void* self, Uint8* out, int len);
+
+    ClipSource& source_;
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec have_{};
+};
+
 std::unique_ptr<SdlDevice> SdlDevice::open(ClipSource& source, int rate, int channels, std::string& error)
 {
+    if (sdl() == nullptr) {
+        error = sdlLoadError();
+        return nullptr;
+    }
     quietAlsa();
     sdl()->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vantoli");
     // SIGINT and SIGTERM stay the program's: SDL would turn them into quit
@@ -58,6 +90,7 @@ std::unique_ptr<SdlDevice> SdlDevice::open(ClipSource& source, int rate, int cha
     sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = sdl()->GetError();
+        sdl()->TLSCleanup();
         return nullptr;
     }
     std::unique_ptr<SdlDevice> device(new SdlDevice(source));
@@ -72,6 +105,7 @@ std::unique_ptr<SdlDevice> SdlDevice::open(ClipSource& source, int rate, int cha
     if (device->device_ == 0) {
         error = sdl()->GetError();
         sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+        sdl()->TLSCleanup();
         return nullptr;
     }
     return device;
@@ -82,6 +116,9 @@ SdlDevice::~SdlDevice()
     // Joins SDL's audio thread, whose callback takes the source's lock.
     sdl()->CloseAudioDevice(device_);
     sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+    // The channel's device thread made these calls and ends soon: SDL's
+    // state for it (its error text) goes now, not with the process.
+    sdl()->TLSCleanup();
 }
 
 std::string SdlDevice::description() const
@@ -98,8 +135,17 @@ bool SdlDevice::lost() { return sdl()->GetAudioDeviceStatus(device_) == SDL_AUDI
 void SDLCALL SdlDevice::callback(void* self, Uint8* out, int len)
 {
     const std::size_t want = static_cast<std::size_t>(len);
-    const std::size_t filled = static_cast<SdlDevice*>(self)->source_.fill(out, want);
-    std::memset(out + filled, 0, want - filled);
+    ClipSource& source = static_cast<SdlDevice*>(self)->source_;
+    const ClipSource::Piece piece = source.take(out, want, want);
+    // Nothing is held back here: a clip's end goes out with this buffer.
+    if (piece.ended)
+        source.closeTail();
+    std::memset(out + piece.bytes, 0, want - piece.bytes);
+}
+
+std::unique_ptr<AudioDevice> openSdlDevice(ClipSource& source, int rate, int channels, std::string& error)
+{
+    return SdlDevice::open(source, rate, channels, error);
 }
 
 } // namespace voice

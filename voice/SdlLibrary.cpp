@@ -15,13 +15,6 @@ SdlApi api;
 bool available = false;
 std::string loadError;
 
-#ifndef VANTOLI_SDL_LOADED_LATE
-SDL_Thread* createThread(SDL_ThreadFunction function, const char* name, void* data)
-{
-    return SDL_CreateThread(function, name, data);
-}
-#endif
-
 void load()
 {
 #ifdef VANTOLI_SDL_LOADED_LATE
@@ -37,7 +30,6 @@ void load()
 #define VANTOLI_SDL_BIND(name) bindLate(library, api.name, "SDL_" #name, missing);
     VANTOLI_SDL_FUNCTIONS(VANTOLI_SDL_BIND)
 #undef VANTOLI_SDL_BIND
-    bindLate(library, api.CreateThread, "SDL_CreateThread", missing);
     if (!missing.empty()) {
         loadError = "libSDL2-2.0.so.0 lacks " + missing;
         api = SdlApi{};
@@ -47,14 +39,7 @@ void load()
 #define VANTOLI_SDL_BIND(name) api.name = &::SDL_##name;
     VANTOLI_SDL_FUNCTIONS(VANTOLI_SDL_BIND)
 #undef VANTOLI_SDL_BIND
-    api.CreateThread = &createThread;
 #endif
-    // SDL picks its sample converters the first time a stream is made, with
-    // no lock: two threads making their first streams at once can see the
-    // choice half done and fail ("no conversion ... available"). Made once
-    // here, under the load's own once.
-    if (SDL_AudioStream* warm = api.NewAudioStream(AUDIO_S16LSB, 1, 22050, AUDIO_S16SYS, 2, 48000))
-        api.FreeAudioStream(warm);
     available = true;
 }
 

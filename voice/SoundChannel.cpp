@@ -1,19 +1,22 @@
 #include "voice/SoundChannel.h"
 
-#include "voice/SdlLibrary.h"
+#include "voice/Resampler.h"
 #include "voice/Wave.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 namespace voice {
 namespace {
 
-// The rate most desktop sound servers run at, so that SDL converts once.
+// The rate most desktop sound servers run at, so that they do not convert
+// again.
 constexpr int kDeviceRate = 48000;
 constexpr int kDeviceChannels = 2;
 
@@ -60,12 +63,16 @@ std::optional<SoundChannel::Clock::time_point> SoundChannel::play(const std::uin
             channels = deviceChannels_;
         }
         // Little-endian clips play in place when the device takes their format.
-        const bool inPlace = wave->rate == rate && wave->channels == channels && AUDIO_S16SYS == AUDIO_S16LSB;
-        if (!inPlace && !convert(wave->samples, wave->bytes, wave->rate, wave->channels, rate, channels)) {
-            qCWarning(lcVoice, "a clip could not be converted for the device (%d Hz, %d channels to %d Hz, %d): %s",
-                      wave->rate, wave->channels, rate, channels, sdl()->GetError());
-            stop();
-            return std::nullopt;
+        const bool inPlace =
+            wave->rate == rate && wave->channels == channels && std::endian::native == std::endian::little;
+        if (!inPlace) {
+            spare_ = convertClip(wave->samples, wave->bytes, wave->rate, wave->channels, rate, channels);
+            if (spare_.empty() && wave->bytes > 0) {
+                qCWarning(lcVoice, "a clip could not be converted for the device (%d Hz, %d channels to %d Hz, %d)",
+                          wave->rate, wave->channels, rate, channels);
+                stop();
+                return std::nullopt;
+            }
         }
         std::unique_lock lock(m_);
         if (closed_)
@@ -124,24 +131,6 @@ std::optional<SoundChannel::Clock::time_point> SoundChannel::play(const std::uin
         return std::nullopt;
     }
     return std::nullopt;
-}
-
-bool SoundChannel::convert(const std::uint8_t* samples, std::size_t bytes, int rate, int channels,
-                           int deviceRate, int deviceChannels)
-{
-    SDL_AudioStream* stream = streamFor(rate, channels, deviceRate, deviceChannels);
-    if (stream == nullptr)
-        return false;
-    sdl()->AudioStreamClear(stream);
-    // All at once: SDL resamples as the data goes in, and one piece gives the
-    // same samples on every play.
-    if (sdl()->AudioStreamPut(stream, samples, static_cast<int>(bytes)) != 0 || sdl()->AudioStreamFlush(stream) != 0)
-        return false;
-    const int available = sdl()->AudioStreamAvailable(stream);
-    spare_.resize(static_cast<std::size_t>(std::max(0, available)));
-    const int got = sdl()->AudioStreamGet(stream, spare_.data(), available);
-    spare_.resize(static_cast<std::size_t>(std::max(0, got)));
-    return got >= 0;
 }
 
 void SoundChannel::stop()
@@ -203,13 +192,13 @@ void SoundChannel::shutdown()
         cutLocked();
         cv_.notify_all();
     }
-    SDL_Thread* thread = nullptr;
+    std::thread thread;
     {
         std::lock_guard dev(devMutex_);
-        thread = std::exchange(deviceThread_, nullptr);
+        thread = std::move(deviceThread_);
     }
-    if (thread != nullptr)
-        sdl()->WaitThread(thread, nullptr);
+    if (thread.joinable())
+        thread.join();
 }
 
 void SoundChannel::reopen()
@@ -281,41 +270,28 @@ bool SoundChannel::ensureOpen()
         return true;
     if (failedOnce_ && Clock::now() - failedAt_ < kRetryAfter)
         return false;
-    if (sdl() == nullptr) {
-        // No SDL on this machine: silence, said once.
-        if (!outageReported_)
-            qCWarning(lcVoice, "no sound device, speaking in silence (%s)", sdlLoadError());
-        outageReported_ = true;
-        failedOnce_ = true;
-        failedAt_ = Clock::now();
-        return false;
-    }
     // open_ is false: an earlier device thread has closed its device and is
     // ending, or never opened one.
-    if (deviceThread_ != nullptr) {
+    if (deviceThread_.joinable()) {
         lock.unlock();
-        sdl()->WaitThread(std::exchange(deviceThread_, nullptr), nullptr);
+        deviceThread_.join();
         lock.lock();
     }
     opening_ = true;
     stopDevice_ = false;
     lock.unlock();
-    deviceThread_ = sdl()->CreateThread(&SoundChannel::deviceMain, "vantoli-audio", this);
-    lock.lock();
-    if (deviceThread_ == nullptr) {
+    try {
+        deviceThread_ = std::thread(&SoundChannel::runDevice, this);
+    } catch (const std::system_error&) {
+        lock.lock();
         opening_ = false;
         failedOnce_ = true;
         failedAt_ = Clock::now();
         return false;
     }
+    lock.lock();
     cv_.wait(lock, [this] { return !opening_; });
     return open_;
-}
-
-int SDLCALL SoundChannel::deviceMain(void* self)
-{
-    static_cast<SoundChannel*>(self)->runDevice();
-    return 0;
 }
 
 bool SoundChannel::idleExpired() const { return !active_ && Clock::now() >= lastSound_ + idleTimeout_; }
@@ -392,42 +368,12 @@ void SoundChannel::holdOpen(std::unique_lock<std::mutex>& lock, AudioDevice& dev
     cutLocked();
 }
 
-SDL_AudioStream* SoundChannel::streamFor(int rate, int channels, int deviceRate, int deviceChannels)
-{
-    for (auto& s : streams_) {
-        if (s.stream != nullptr && s.rate == rate && s.channels == channels)
-            return s.stream;
-    }
-    for (auto& s : streams_) {
-        if (s.stream == nullptr) {
-            s.stream = sdl()->NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
-                                          static_cast<Uint8>(deviceChannels), deviceRate);
-            s.rate = rate;
-            s.channels = channels;
-            return s.stream;
-        }
-    }
-    return nullptr;
-}
-
 void SoundChannel::freeConversions()
 {
     std::lock_guard conversion(convertMutex_);
-    for (auto& s : streams_) {
-        if (s.stream != nullptr)
-            sdl()->FreeAudioStream(s.stream);
-        s = Stream{};
-    }
     std::lock_guard lock(m_);
     std::vector<std::uint8_t>().swap(spare_);
     std::vector<std::uint8_t>().swap(playing_);
-}
-
-// On the device's thread: copies, and allocates nothing.
-std::size_t SoundChannel::fill(std::uint8_t* out, std::size_t len)
-{
-    std::lock_guard lock(m_);
-    return fillLocked(out, len);
 }
 
 std::size_t SoundChannel::fillLocked(std::uint8_t* out, std::size_t want)

@@ -2,8 +2,6 @@
 
 #include "voice/AudioDevice.h"
 
-#include <SDL.h>
-
 #include <QLoggingCategory>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace voice {
@@ -78,17 +77,11 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct Stream {
-        int rate = 0;
-        int channels = 0;
-        SDL_AudioStream* stream = nullptr;
-    };
 
     SoundChannel() = default;
     ~SoundChannel();
 
     // What the device asks for, on its own thread.
-    std::size_t fill(std::uint8_t* out, std::size_t len) override;
     Piece take(std::uint8_t* out, std::size_t room, std::size_t prefill) override;
     bool closeTail() override;
     void ranOut() override;
@@ -100,12 +93,7 @@ private:
     // again after.
     void kickLocked(std::unique_lock<std::mutex>& lock);
     bool ensureOpen();
-    static int SDLCALL deviceMain(void* self);
     bool idleExpired() const; // m_ held
-    // convertMutex_ held: the whole clip in the device format, into spare_.
-    bool convert(const std::uint8_t* samples, std::size_t bytes, int rate, int channels,
-                 int deviceRate, int deviceChannels);
-    SDL_AudioStream* streamFor(int rate, int channels, int deviceRate, int deviceChannels);
     void freeConversions();
     // m_ held. Every clip not yet released returns to its player; nothing
     // more sounds.
@@ -117,7 +105,7 @@ private:
     std::size_t fillLocked(std::uint8_t* out, std::size_t len);
 
     // devMutex_ orders opening and closing; convertMutex_ guards the spare
-    // buffer and the converters; m_ guards the playing state and is the only
+    // buffer; m_ guards the playing state and is the only
     // lock the audio callback takes. Order: devMutex_, convertMutex_, m_.
     std::mutex devMutex_;
     std::mutex convertMutex_;
@@ -137,7 +125,6 @@ private:
     bool tailQueued_ = false;
     int deviceRate_ = 0;
     int deviceChannels_ = 0;
-    Stream streams_[4];
     // A clip is converted whole into spare_ before it takes the channel, so
     // the callback only copies: playing_ is what it reads, queued_ what it
     // reads next.
@@ -171,10 +158,8 @@ private:
     bool failedOnce_ = false;
     bool outageReported_ = false; // device thread only
     std::chrono::milliseconds idleTimeout_{4000};
-    // Opens the device, closes it when idle and then ends. An SDL thread, so
-    // that SDL's per-thread error state goes with it: the workers that play
-    // never make SDL calls that leave such state behind.
-    SDL_Thread* deviceThread_ = nullptr;
+    // Opens the device, closes it when idle and then ends.
+    std::thread deviceThread_;
 };
 
 } // namespace voice

@@ -34,4 +34,19 @@ echo "captures the server's graph lost sound in: $losses"
 grep '^server loss:' "$log" || true
 [ "$losses" -le 2 ] || fail "the server's graph lost sound in $losses captures"
 grep -q "device open: .*frames" "$log" && fail "the channel fell back to SDL with a server there"
+
+# A desktop with the sound server and no SDL (a library that cannot be
+# loaded stands first in the search path): the server's stream all the same,
+# a phrase heard whole and in order, a cut heard where it was made.
+mkdir -p "$WORK/no-sdl"
+echo "not a library" > "$WORK/no-sdl/libSDL2-2.0.so.0"
+log=$WORK/unit-no-sdl.log
+status=0
+LD_LIBRARY_PATH="$WORK/no-sdl${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" VANTOLI_TEST_MONITOR=e2e.monitor \
+  QT_QPA_PLATFORM=offscreen "$UNIT_TESTS" \
+  --gtest_filter='SoundChannel.PhrasePlaysInOrderWithTightJoins:SoundChannel.PlayFromAnotherThreadCutsOffAndBothReturn' \
+  >"$log" 2>&1 || status=$?
+grep -E '^\[ *(OK|FAILED|PASSED) *\]' "$log" || true
+[ "$status" -eq 0 ] || fail "without SDL the channel's tests failed through the server (status $status): $(grep -B 5 -A 20 'Failure' "$log" | head -n 60; tail -n 30 "$log")"
+grep -q "device open: the sound server's stream" "$log" || fail "without SDL the channel did not play to the server's stream: $(tail -n 20 "$log")"
 echo "sound_channel: ok"
