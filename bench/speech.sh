@@ -25,7 +25,7 @@ if [ -z "${VANTOLI_SPEECH_SESSION:-}" ]; then
   tools/install-deps.sh bench
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)" --target vantoli-timer capture_clips voice_bench >/dev/null
-  export VANTOLI_SPEECH_SESSION=1 VANTOLI_EXE=$PWD/build/vantoli-timer CAPTURE_CLIPS=$PWD/build/tests/capture_clips
+  export VANTOLI_SPEECH_SESSION=1 VANTOLI_EXE=$PWD/build/vantoli-timer CAPTURE_CLIPS=$PWD/build/tools/capture/capture_clips
   export VOICE_BENCH=$PWD/build/bench/voice_bench
   exec dbus-run-session -- bash "$0" "$@"
 fi

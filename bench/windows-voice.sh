@@ -13,7 +13,7 @@ if [ -z "${VANTOLI_BENCH_SESSION:-}" ]; then
   export VANTOLI_BENCH_SESSION=1
   exec dbus-run-session -- bash "$0" "$@"
 fi
-export VANTOLI_EXE=$PWD/build-windows/bench/voice_bench.exe CAPTURE_CLIPS=$PWD/build/tests/capture_clips
+export VANTOLI_EXE=$PWD/build-windows/bench/voice_bench.exe CAPTURE_CLIPS=$PWD/build/tools/capture/capture_clips
 DRIVERS=${1:-"wasapi directsound winmm"}
 source tools/lib/scratch.sh
 source tools/lib/display.sh

@@ -69,6 +69,6 @@ build_windows() { # folder
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/mingw64.cmake" -DCMAKE_PREFIX_PATH="$deps" -DQT_HOST_PATH=/usr \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tools/windows/wine.sh" \
-    -DVANTOLI_HOST_CAPTURE_CLIPS="$PWD/build/tests/capture_clips" -DVANTOLI_HOST_PROGRAM="$PWD/build/vantoli-timer" >/dev/null
+    -DVANTOLI_HOST_CAPTURE_CLIPS="$PWD/build/tools/capture/capture_clips" -DVANTOLI_HOST_PROGRAM="$PWD/build/vantoli-timer" >/dev/null
   cmake --build "$1" -j"$(nproc)"
 }

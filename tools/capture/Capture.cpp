@@ -85,8 +85,11 @@ private:
         std::vector<std::uint8_t> buffer(std::size_t(480) * std::size_t(channels_) * 2);
         auto next = std::chrono::steady_clock::now();
         while (!stop_) {
-            const std::size_t filled = source_.fill(buffer.data(), buffer.size());
-            std::memset(buffer.data() + filled, 0, buffer.size() - filled);
+            const auto piece = source_.take(buffer.data(), buffer.size(), buffer.size());
+            // As SDL's device: nothing held back, a clip's end goes out now.
+            if (piece.ended)
+                source_.closeTail();
+            std::memset(buffer.data() + piece.bytes, 0, buffer.size() - piece.bytes);
             file_.write(reinterpret_cast<const char*>(buffer.data()), qint64(buffer.size()));
             next += delay_;
             std::this_thread::sleep_until(next);
