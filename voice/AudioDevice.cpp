@@ -1,17 +1,21 @@
 #include "voice/AudioDevice.h"
 
-#include "voice/SdlDevice.h"
 #include "voice/SoundChannel.h"
 
 #include <QtGlobal>
 
 #include <mutex>
 
-#ifdef VANTOLI_HAVE_PULSE
-#include "voice/PulseDevice.h"
-#endif
-
 namespace voice {
+
+// The back ends, one file each; each gives an open function that returns
+// null, with the reason, when it has no device to give.
+#ifdef VANTOLI_HAVE_PULSE
+// A stream on the session's PulseAudio server (PulseDevice.cpp).
+std::unique_ptr<AudioDevice> openPulseDevice(ClipSource& source, int rate, int channels, std::string& error);
+#endif
+// SDL's audio device (SdlDevice.cpp).
+std::unique_ptr<AudioDevice> openSdlDevice(ClipSource& source, int rate, int channels, std::string& error);
 namespace {
 
 std::mutex openerMutex;

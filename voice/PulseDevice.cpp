@@ -1,4 +1,4 @@
-#include "voice/PulseDevice.h"
+#include "voice/AudioDevice.h"
 
 #include "voice/LateLoading.h"
 

@@ -1,4 +1,4 @@
-#include "voice/SdlDevice.h"
+#include "voice/AudioDevice.h"
 
 #include "voice/SdlLibrary.h"
 
