@@ -155,13 +155,16 @@ void SoundChannel::kickLocked(std::unique_lock<std::mutex>& lock)
 {
     if (!device_)
         return;
-    std::shared_ptr<AudioDevice> device = device_;
+    // The device thread closes the device only once no kick is under way,
+    // so that it is always closed on the thread that opened it (a back end
+    // may keep state for that thread).
+    AudioDevice* device = device_.get();
+    ++kicking_;
     lock.unlock();
     device->kick();
-    // The last reference may be this one, the device thread having let go
-    // meanwhile: closing joins the device's thread, which takes m_.
-    device.reset();
     lock.lock();
+    if (--kicking_ == 0)
+        cv_.notify_all();
 }
 
 void SoundChannel::cutLocked()
@@ -330,6 +333,7 @@ void SoundChannel::runDevice()
     device->start();
     lock.lock();
     holdOpen(lock, *device);
+    cv_.wait(lock, [this] { return kicking_ == 0; });
     device_.reset();
     lock.unlock();
     // The device's thread takes m_ until it is closed: not held here.

@@ -117,6 +117,7 @@ private:
     bool open_ = false;
     bool stopDevice_ = false;
     std::shared_ptr<AudioDevice> device_;
+    int kicking_ = 0; // kicks under way outside m_
     // For a device that holds clips ahead: what it holds is to be dropped; the current
     // clip starts afresh; the last clip has ended and its tail is held back
     // a moment for a clip that follows it.
