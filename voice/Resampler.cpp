@@ -10,6 +10,21 @@
 #include <numeric>
 #include <utility>
 
+// Plain arithmetic on the caller's own buffers and on tables that never
+// change once made: ThreadSanitizer has nothing to find in it, and its
+// instrumentation made a clip's conversion 40 times slower, which under that
+// build put gaps between the clips of a phrase.
+#if defined(__SANITIZE_THREAD__)
+#define VANTOLI_NO_THREAD_CHECKS __attribute__((no_sanitize("thread")))
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VANTOLI_NO_THREAD_CHECKS __attribute__((no_sanitize("thread")))
+#endif
+#endif
+#ifndef VANTOLI_NO_THREAD_CHECKS
+#define VANTOLI_NO_THREAD_CHECKS
+#endif
+
 namespace voice {
 namespace {
 
@@ -23,7 +38,7 @@ constexpr long kMaxPhases = 4096;
 
 // sin(pi x) by its series: the library's sin differs in its last bits from
 // one platform to another, and the tables must not.
-double sinPi(double x)
+VANTOLI_NO_THREAD_CHECKS double sinPi(double x)
 {
     double r = x - 2.0 * std::floor(x / 2.0 + 0.5); // [-1, 1]
     if (r > 0.5)
@@ -41,11 +56,11 @@ double sinPi(double x)
     return sum;
 }
 
-double cosPi(double x) { return sinPi(x + 0.5); }
+VANTOLI_NO_THREAD_CHECKS double cosPi(double x) { return sinPi(x + 0.5); }
 
 // The filter's weight for an input sample `d` input samples away from the
 // output's place, with the cut-off `fc` (of the input's Nyquist frequency).
-double tap(double d, double fc)
+VANTOLI_NO_THREAD_CHECKS double tap(double d, double fc)
 {
     const double half = kZeroCrossings / fc;
     if (d <= -half || d >= half)
@@ -94,7 +109,7 @@ std::shared_ptr<const Table> tableFor(int rate, int toRate)
     return slot;
 }
 
-std::int16_t sampleAt(const std::uint8_t* samples, std::size_t frame, int channels, int channel)
+VANTOLI_NO_THREAD_CHECKS std::int16_t sampleAt(const std::uint8_t* samples, std::size_t frame, int channels, int channel)
 {
     const std::uint8_t* p = samples + (frame * std::size_t(channels) + std::size_t(channel)) * 2;
     return std::int16_t(std::uint16_t(p[0] | (p[1] << 8)));
@@ -102,6 +117,7 @@ std::int16_t sampleAt(const std::uint8_t* samples, std::size_t frame, int channe
 
 } // namespace
 
+VANTOLI_NO_THREAD_CHECKS
 std::vector<std::uint8_t> convertClip(const std::uint8_t* samples, std::size_t bytes, int rate, int channels,
                                       int toRate, int toChannels)
 {
@@ -113,43 +129,43 @@ std::vector<std::uint8_t> convertClip(const std::uint8_t* samples, std::size_t b
     const std::size_t outFrames =
         std::size_t((std::uint64_t(frames) * std::uint64_t(toRate) + std::uint64_t(rate) - 1) / std::uint64_t(rate));
 
-    // Each input channel resampled.
-    std::vector<double> resampled(outFrames * std::size_t(channels));
+    // Each input channel resampled, from a copy padded with silence on both
+    // sides so that every output sample takes all its taps.
+    const int width = table->width;
+    const std::size_t padded = frames + 2 * std::size_t(width);
+    std::vector<double> input(padded * std::size_t(channels), 0.0);
+    for (int c = 0; c < channels; ++c) {
+        double* x = input.data() + std::size_t(c) * padded + std::size_t(width);
+        for (std::size_t i = 0; i < frames; ++i)
+            x[i] = double(sampleAt(samples, i, channels, c));
+    }
+    std::vector<double> computed(static_cast<std::size_t>(width));
+    std::vector<std::uint8_t> out(outFrames * std::size_t(toChannels) * 2);
+    std::uint8_t* to = out.data();
     for (std::size_t j = 0; j < outFrames; ++j) {
         const std::uint64_t place = std::uint64_t(j) * std::uint64_t(rate);
-        const long long at = static_cast<long long>(place / std::uint64_t(toRate));
+        const std::size_t at = std::size_t(place / std::uint64_t(toRate));
         const std::uint64_t rest = place % std::uint64_t(toRate);
-        const long long first = at - table->before;
         const double* taps = nullptr;
         if (!table->taps.empty()) {
             const long phase = long(rest * std::uint64_t(table->phases) / std::uint64_t(toRate));
-            taps = table->taps.data() + std::size_t(phase) * std::size_t(table->width);
+            taps = table->taps.data() + std::size_t(phase) * std::size_t(width);
+        } else {
+            const double frac = double(rest) / double(toRate);
+            for (int k = 0; k < width; ++k)
+                computed[std::size_t(k)] = tap(frac + double(table->before - k), fc);
+            taps = computed.data();
         }
-        const double frac = double(rest) / double(toRate);
+        // Input sample at - before + k sits at width + at - before + k.
+        const std::size_t first = at + std::size_t(width - table->before);
+        double in[2] = {0.0, 0.0};
         for (int c = 0; c < channels; ++c) {
+            const double* x = input.data() + std::size_t(c) * padded + first;
             double sum = 0.0;
-            for (int k = 0; k < table->width; ++k) {
-                const long long i = first + k;
-                if (i < 0 || i >= static_cast<long long>(frames))
-                    continue;
-                const double weight = taps != nullptr ? taps[k] : tap(frac + double(table->before - k), fc);
-                sum += weight * double(sampleAt(samples, std::size_t(i), channels, c));
-            }
-            resampled[j * std::size_t(channels) + std::size_t(c)] = sum;
+            for (int k = 0; k < width; ++k)
+                sum += taps[k] * x[k];
+            in[c] = sum;
         }
-    }
-
-    std::vector<std::uint8_t> out(outFrames * std::size_t(toChannels) * 2);
-    auto put = [&](std::size_t index, double value) {
-        const double rounded = std::floor(value + 0.5);
-        const auto s = static_cast<std::int16_t>(std::clamp(rounded, -32768.0, 32767.0));
-        std::uint16_t u = std::uint16_t(s);
-        if constexpr (std::endian::native == std::endian::big)
-            u = std::uint16_t((u >> 8) | (u << 8));
-        std::memcpy(out.data() + index * 2, &u, 2);
-    };
-    for (std::size_t j = 0; j < outFrames; ++j) {
-        const double* in = resampled.data() + j * std::size_t(channels);
         for (int c = 0; c < toChannels; ++c) {
             double value;
             if (channels == toChannels)
@@ -158,7 +174,12 @@ std::vector<std::uint8_t> convertClip(const std::uint8_t* samples, std::size_t b
                 value = in[0]; // mono on both sides
             else
                 value = (in[0] + in[1]) / 2.0;
-            put(j * std::size_t(toChannels) + std::size_t(c), value);
+            const auto sample = static_cast<std::int16_t>(std::clamp(std::floor(value + 0.5), -32768.0, 32767.0));
+            std::uint16_t u = std::uint16_t(sample);
+            if constexpr (std::endian::native == std::endian::big)
+                u = std::uint16_t((u >> 8) | (u << 8));
+            std::memcpy(to, &u, 2);
+            to += 2;
         }
     }
     return out;
