@@ -13,8 +13,8 @@ using namespace base;
 using namespace voice;
 using namespace ui;
 
-// The window goes only after the speaking workers have ended, so no worker
-// reads the window or its clips after they are gone.
+// A close while eight workers speak: every worker ends within the bound,
+// none is left behind, and each close opens the maker's page once.
 TEST(Shutdown, ClosingWhileEightWorkersSpeak)
 {
     UrlSink sink;

@@ -337,7 +337,7 @@ TEST(SoundChannel, AnAnnouncementFarAheadOpensTheDeviceOnlyJustBeforeIt)
     channel.setIdleTimeout(seconds(4)); // stays open while the test looks
     const auto lead = milliseconds(300);
     const auto asked = Clock::now();
-    voice::SpokenAnnouncer(voice::ClipTable{}).prepare(voice::SpokenAnnouncer::kHeadStart + lead);
+    voice::SpokenAnnouncer(shippedClips()).prepare(voice::SpokenAnnouncer::kHeadStart + lead);
     ASSERT_TRUE(QTest::qWaitFor([&] { return channel.deviceOpen(); }, 10000));
     // Qt's precise timers keep whole milliseconds.
     EXPECT_GE(Clock::now() - asked, lead - milliseconds(2)) << "not before the head start";

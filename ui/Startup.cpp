@@ -10,14 +10,11 @@
 #include "ui/TimerApplication.h"
 #include "voice/SoundChannel.h"
 
-#include <memory>
-
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
 namespace ui {
-
 
 bool silenceWorkers()
 {
@@ -61,8 +58,8 @@ int runTimer(int argc, char** argv)
     } catch (...) {
         reportException(std::current_exception());
     }
-    // The window goes only when no worker can be speaking any more;
-    // otherwise it is left to the end of the process.
+    // A worker still speaking after a second is stuck somewhere: the process
+    // ends around it, and the window with the process.
     if (silenceWorkers()) {
         SkinnedFrame::setApplicationMainWindow(nullptr);
         delete window;

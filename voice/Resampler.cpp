@@ -75,6 +75,7 @@ VANTOLI_NO_THREAD_CHECKS double tap(double d, double fc)
 // The taps for each phase of a rate pair: phase p is the output sample that
 // falls p / phases of the way past an input sample.
 struct Table {
+    double fc = 0;   // the cut-off, of the input's Nyquist frequency
     long phases = 0;
     int width = 0;  // taps a phase
     int before = 0; // input samples before the output's place that take part
@@ -93,6 +94,7 @@ std::shared_ptr<const Table> tableFor(int rate, int toRate)
     const long g = std::gcd(rate, toRate);
     table->phases = toRate / g;
     const double fc = std::min(1.0, double(toRate) / double(rate)) * 0.97;
+    table->fc = fc;
     const int half = int(std::ceil(kZeroCrossings / fc));
     table->before = half - 1;
     table->width = 2 * half;
@@ -125,7 +127,6 @@ std::vector<std::uint8_t> convertClip(const std::uint8_t* samples, std::size_t b
         return {};
     const std::size_t frames = bytes / (2 * std::size_t(channels));
     const auto table = tableFor(rate, toRate);
-    const double fc = std::min(1.0, double(toRate) / double(rate)) * 0.97;
     const std::size_t outFrames =
         std::size_t((std::uint64_t(frames) * std::uint64_t(toRate) + std::uint64_t(rate) - 1) / std::uint64_t(rate));
 
@@ -153,7 +154,7 @@ std::vector<std::uint8_t> convertClip(const std::uint8_t* samples, std::size_t b
         } else {
             const double frac = double(rest) / double(toRate);
             for (int k = 0; k < width; ++k)
-                computed[std::size_t(k)] = tap(frac + double(table->before - k), fc);
+                computed[std::size_t(k)] = tap(frac + double(table->before - k), table->fc);
             taps = computed.data();
         }
         // Input sample at - before + k sits at width + at - before + k.

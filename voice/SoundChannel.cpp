@@ -158,7 +158,7 @@ void SoundChannel::kickLocked(std::unique_lock<std::mutex>& lock)
     // The device thread closes the device only once no kick is under way,
     // so that it is always closed on the thread that opened it (a back end
     // may keep state for that thread).
-    AudioDevice* device = device_.get();
+    AudioDevice* device = device_;
     ++kicking_;
     lock.unlock();
     device->kick();
@@ -302,7 +302,7 @@ bool SoundChannel::idleExpired() const { return !active_ && Clock::now() >= last
 void SoundChannel::runDevice()
 {
     std::string why;
-    std::shared_ptr<AudioDevice> device = openAudioDevice(*this, kDeviceRate, kDeviceChannels, why);
+    std::unique_ptr<AudioDevice> device = openAudioDevice(*this, kDeviceRate, kDeviceChannels, why);
     std::unique_lock lock(m_);
     opening_ = false;
     if (!device) {
@@ -321,7 +321,7 @@ void SoundChannel::runDevice()
     open_ = true;
     failedOnce_ = false;
     outageReported_ = false;
-    device_ = device;
+    device_ = device.get();
     deviceRate_ = device->rate();
     deviceChannels_ = device->channels();
     cutPending_ = false;
@@ -334,7 +334,7 @@ void SoundChannel::runDevice()
     lock.lock();
     holdOpen(lock, *device);
     cv_.wait(lock, [this] { return kicking_ == 0; });
-    device_.reset();
+    device_ = nullptr;
     lock.unlock();
     // The device's thread takes m_ until it is closed: not held here.
     device.reset();

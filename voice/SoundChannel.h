@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -116,7 +115,8 @@ private:
     bool opening_ = false;
     bool open_ = false;
     bool stopDevice_ = false;
-    std::shared_ptr<AudioDevice> device_;
+    // Owned by the device thread, which closes it once no kick is under way.
+    AudioDevice* device_ = nullptr;
     int kicking_ = 0; // kicks under way outside m_
     // For a device that holds clips ahead: what it holds is to be dropped; the current
     // clip starts afresh; the last clip has ended and its tail is held back
