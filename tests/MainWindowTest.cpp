@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -189,6 +190,43 @@ TEST_F(MainWindowTest, NoCaptionIsClipped)
         } else {
             EXPECT_GE(w->height(), w->font().pixelSize()) << name;
         }
+    }
+}
+
+// A group box's caption sits on its frame line: a grey line with rounded
+// corners 8 pixels down, broken for the caption from 6 pixels in, on every
+// platform alike (the boxes' contents are placed for it).
+TEST_F(MainWindowTest, GroupBoxesCarryTheirCaptionsOnTheirFrameLines)
+{
+    const QColor line(0xa8, 0xa8, 0xa8);
+    const int top = 8;
+    for (QGroupBox* group : {parts(window).secondsGroup, parts(window).minutesGroup, parts(window).chimeGroup}) {
+        const std::string name = group->objectName().toStdString();
+        const QImage drawn = group->grab().toImage();
+        ASSERT_EQ(drawn.size(), group->size()) << name;
+        const int width = group->width(), height = group->height();
+        const int gapEnd = 8 + group->fontMetrics().size(Qt::TextShowMnemonic, group->title() + u' ').width() + 2;
+        // The first pixel, if any, where the drawing is not as expected.
+        std::string wrong;
+        const auto expect = [&](int x, int y, bool onLine, const char* what) {
+            if (wrong.empty() && (drawn.pixelColor(x, y) == line) != onLine)
+                wrong = std::string(what) + " at " + std::to_string(x) + "," + std::to_string(y);
+        };
+        for (int x = 0; x < width; ++x) {
+            if (x >= 2 && x < width - 2) {
+                expect(x, top, x < 6 || x >= gapEnd, "the top line, broken for the caption");
+                expect(x, height - 1, true, "the bottom line");
+            }
+            if (x < 6 || x >= gapEnd)
+                expect(x, top - 1, false, "nothing of the frame above its line");
+        }
+        for (int y = top + 2; y < height - 2; ++y) {
+            expect(0, y, true, "the left line");
+            expect(width - 1, y, true, "the right line");
+        }
+        for (const QPoint corner : {QPoint(0, top), QPoint(width - 1, top), QPoint(0, height - 1), QPoint(width - 1, height - 1)})
+            expect(corner.x(), corner.y(), false, "a rounded corner");
+        EXPECT_EQ(wrong, "") << name;
     }
 }
 
@@ -542,7 +580,7 @@ TEST(MainWindow, DarkDesktopPaletteKeepsDarkOnLight)
             EXPECT_GT(p.color(QPalette::Active, QPalette::Base).lightness(), 200) << name;
             EXPECT_GT(p.color(QPalette::Active, QPalette::Button).lightness(), 150) << name;
             // The displays and links have text colours of their own.
-            if (!w->styleSheet().isEmpty())
+            if (w->palette().isBrushSet(QPalette::Active, QPalette::WindowText))
                 continue;
             for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
                 EXPECT_LT(p.color(QPalette::Active, role).lightness(), 100) << name << " role " << role;

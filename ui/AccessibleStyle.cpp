@@ -84,7 +84,130 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (const auto* box = captionedGroup(control, option)) {
+            drawGroupBox(*box, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        if (const auto* box = captionedGroup(control, option)) {
+            switch (part) {
+            case SC_GroupBoxFrame:
+                return box->rect.adjusted(0, kGroupFrameTop, 0, 0);
+            case SC_GroupBoxContents:
+                return box->rect.adjusted(kGroupLine, kGroupFrameTop + kGroupLine, -kGroupLine, -kGroupLine);
+            case SC_GroupBoxLabel:
+                return captionRect(*box);
+            default:
+                break;
+            }
+        }
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+
 private:
+    // A group box's caption sits on its frame line, 8 pixels in, over a gap
+    // two pixels wider than the text on either side; the line is grey with
+    // rounded corners. The boxes' contents are placed for this, on every
+    // platform alike.
+    static constexpr int kGroupFrameTop = 8;
+    static constexpr int kGroupLine = 1;
+    static constexpr int kCaptionGap = 6;
+    static constexpr int kCaptionPadding = 2;
+
+    static const QStyleOptionGroupBox* captionedGroup(ComplexControl control, const QStyleOptionComplex* option)
+    {
+        if (control != CC_GroupBox)
+            return nullptr;
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        // A checkable group box is the platform's own.
+        return box != nullptr && !(box->subControls & SC_GroupBoxCheckBox) ? box : nullptr;
+    }
+
+    static QRect captionRect(const QStyleOptionGroupBox& box)
+    {
+        const QRect caption(box.rect.left() + kCaptionGap + kCaptionPadding, box.rect.top(),
+                            box.fontMetrics.horizontalAdvance(box.text), box.fontMetrics.height());
+        return visualRect(box.direction, box.rect, caption);
+    }
+
+    void drawGroupBox(const QStyleOptionGroupBox& box, QPainter* painter, const QWidget* widget) const
+    {
+        QRect caption;
+        if (!box.text.isEmpty()) {
+            // Room for a space after the text, which is centred in it.
+            caption = captionRect(box);
+            caption.setSize(caption.size().expandedTo(
+                QSize(box.fontMetrics.size(Qt::TextShowMnemonic, box.text + u' ').width(), caption.height())));
+        }
+        if (box.subControls & SC_GroupBoxFrame) {
+            painter->save();
+            if (caption.isValid())
+                painter->setClipRegion(QRegion(box.rect) -
+                                       caption.adjusted(-kCaptionPadding, 0, kCaptionPadding, 0));
+            drawGroupLine(*painter, subControlRect(CC_GroupBox, &box, SC_GroupBoxFrame, widget));
+            painter->restore();
+        }
+        if (box.text.isEmpty())
+            return;
+        int alignment = Qt::AlignCenter | Qt::TextShowMnemonic;
+        if (!styleHint(SH_UnderlineShortcut, &box, widget))
+            alignment |= Qt::TextHideMnemonic;
+        QPalette palette = box.palette;
+        if (box.textColor.isValid())
+            palette.setColor(QPalette::WindowText, box.textColor);
+        drawItemText(painter, caption, alignment, palette, box.state & State_Enabled, box.text, QPalette::WindowText);
+        if (box.state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(box);
+            focus.rect = caption;
+            drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+    // A one-pixel line with corners rounded at a radius of two, antialiased:
+    // each side is a straight run and, at its ends, an eighth of a circle.
+    static void drawGroupLine(QPainter& painter, const QRect& frame)
+    {
+        const QColor colour(0xa8, 0xa8, 0xa8);
+        const QPen arcPen(colour, 1, Qt::SolidLine, Qt::SquareCap);
+        constexpr int radius = 2;
+        constexpr qreal arcSize = 2 * radius - 1;
+        const qreal x = frame.x(), y = frame.y(), width = frame.width(), height = frame.height();
+        const qreal left = x + 0.5, top = y + 0.5;
+        const qreal right = x + width - 2 * radius + 0.5, bottom = y + height - 2 * radius + 0.5;
+        struct Arc {
+            qreal x, y;
+            int start, span; // degrees
+        };
+        const struct {
+            QRectF run;
+            Arc ends[2];
+        } sides[] = {
+            {{x + radius, y + height - 1, width - 2 * radius, 1}, {{left, bottom, -90, -45}, {right, bottom, -90, 45}}},
+            {{x + width - 1, y + radius, 1, height - 2 * radius}, {{right, top, 45, -45}, {right, bottom, 315, 45}}},
+            {{x, y + radius, 1, height - 2 * radius}, {{left, top, 135, 45}, {left, bottom, 180, 45}}},
+            {{x + radius, y, width - 2 * radius, 1}, {{left, top, 135, -45}, {right, top, 45, 45}}},
+        };
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (const auto& side : sides) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawRect(side.run);
+            painter.setPen(arcPen);
+            painter.setBrush(Qt::NoBrush);
+            for (const Arc& arc : side.ends)
+                painter.drawArc(QRectF(arc.x, arc.y, arcSize, arcSize), arc.start * 16, arc.span * 16);
+        }
+    }
+
     static bool keyboardFocus(const QStyleOption* option)
     {
         return (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);

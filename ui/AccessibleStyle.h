@@ -7,7 +7,8 @@ namespace ui {
 
 // The application's style with a focus ring that shows (the platform's own
 // is a pale tint on some: 1.75:1 on the light pages) and control outlines at
-// 3:1 or more against the pages and the frame.
+// 3:1 or more against the pages and the frame. Its group boxes carry their
+// captions on their frame lines, on every platform alike.
 void installAccessibleStyle();
 
 // The keyboard focus on a control that draws itself: a dark ring inside

@@ -119,11 +119,6 @@ MainWindow::MainWindow()
     chimeTimer_->setObjectName(QStringLiteral("chimeTimer"));
     minutesTimer_->setObjectName(QStringLiteral("minutesTimer"));
     setWindowIcon(mainIcon());
-    // The group boxes' captions sit on their frame lines, as the positions
-    // inside them expect.
-    setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid #a8a8a8; border-radius: 2px; margin-top: 8px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
     createTrayIcon();
     frameSetUp();
     setUpKeyboard();

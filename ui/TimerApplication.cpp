@@ -39,9 +39,6 @@ TimerApplication::TimerApplication(int& argc, char** argv) : QApplication(argc, 
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
 #endif
-    // The windows' fixed light palette reaches the controls under their
-    // style sheets too, instead of the desktop's (maybe dark) one.
-    setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     setApplicationName(title());
     setApplicationDisplayName(title());
     setOrganizationName(QStringLiteral("Vantoli工作室"));
