@@ -5,6 +5,7 @@
 #include "timing/Countdown.h"
 #include "ui/AccessibleStyle.h"
 #include "ui/Keyboard.h"
+#include "ui/Picture.h"
 #include "ui/ErrorReport.h"
 #include "ui/TimerApplication.h"
 #include "ui_MainWindow.h"
@@ -169,7 +170,7 @@ QIcon MainWindow::mainIcon()
     // with see-through corners.
     QIcon icon;
     for (const char* name : {":/icon/icon32.png", ":/icon/icon48.png", ":/icon/icon64.png"})
-        icon.addPixmap(QPixmap(QString::fromLatin1(name)));
+        icon.addPixmap(QPixmap::fromImage(readImage(QString::fromLatin1(name), "png")));
     return icon;
 }
 

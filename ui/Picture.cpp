@@ -1,8 +1,10 @@
 #include "ui/Picture.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
 
 #include <csetjmp>
 #include <iterator>
@@ -65,6 +67,23 @@ QImage decodeJpeg(const QByteArray& file)
     return QImage(rgb.data(), width, height, width * 3, QImage::Format_RGB888).copy();
 }
 
+QImage readImage(QIODevice& device, const char* format)
+{
+    // Kept to the format: left to guess, Qt's reader first loads every image
+    // plugin there is to ask each of them.
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage readImage(const QString& path, const char* format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return readImage(file, format);
+}
+
 namespace {
 
 constexpr double drawnScales[] = {1.25, 1.5, 2};
@@ -93,9 +112,15 @@ QImage decodeFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
-    QImage image = path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? decodeJpeg(bytes)
-                                                                               : QImage::fromData(bytes, "BMP");
+    QByteArray bytes = file.readAll();
+    QImage image;
+    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)) {
+        image = decodeJpeg(bytes);
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        image = readImage(buffer, "bmp");
+    }
     image.setDevicePixelRatio(scaleInName(path));
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
@@ -9,6 +10,11 @@ namespace ui {
 
 // Decodes a JPEG file image with libjpeg; a null image when it is not one.
 QImage decodeJpeg(const QByteArray& file);
+
+// Reads a picture in one of Qt's own formats ("png", "bmp") without loading
+// the image plugins. Null when missing or unreadable.
+QImage readImage(QIODevice& device, const char* format);
+QImage readImage(const QString& path, const char* format);
 
 // A frame picture from the resources: JPEG through libjpeg, bitmaps through
 // Qt's own BMP reader. Null when missing or unreadable.
