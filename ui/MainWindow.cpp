@@ -114,13 +114,15 @@ MainWindow::MainWindow()
       secondsTimer_(new timing::Timer(1000, this)), chimeTimer_(new timing::Timer(60000, this)),
       minutesTimer_(new timing::Timer(60000, this))
 {
+    // What needs no text comes first: meanwhile start-up lists the fonts on
+    // another core, and the first text laid out waits for that list.
+    setWindowIcon(mainIcon());
+    createTrayIcon();
     ui_->setupUi(this);
     ui_->versionLabel->setText(QStringLiteral("版本：") + QString::fromLatin1(base::kShortVersion));
     secondsTimer_->setObjectName(QStringLiteral("secondsTimer"));
     chimeTimer_->setObjectName(QStringLiteral("chimeTimer"));
     minutesTimer_->setObjectName(QStringLiteral("minutesTimer"));
-    setWindowIcon(mainIcon());
-    createTrayIcon();
     frameSetUp();
     setUpKeyboard();
     fitLabels();

@@ -10,6 +10,10 @@
 #include "ui/TimerApplication.h"
 #include "voice/SoundChannel.h"
 
+#include <QFontDatabase>
+
+#include <future>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -36,6 +40,9 @@ int runTimer(int argc, char** argv)
     const auto prepared = TimerApplication::prepareFonts(decodeFramePictures);
     joinAccessibilityBus();
     TimerApplication app(qtArgc, qtArgv);
+    // The system's fonts are listed on the second core while the window's
+    // first parts are made (the database is shared, and safe on any thread).
+    const auto fontsListed = std::async(std::launch::async, [] { QFontDatabase::families(); });
 #ifdef Q_OS_WIN
     // Held while any copy runs: the installer and the uninstaller look for
     // it and ask for the timer to be closed first (the same name there).

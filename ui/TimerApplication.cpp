@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QThread>
@@ -112,8 +113,15 @@ void TimerApplication::installFontSubstitutes()
         fontConfigurationRead().get();
     static std::once_flag registered;
     std::call_once(registered, [] {
-        for (const char* file : {":/fonts/VantoliSong-Regular.otf", ":/fonts/VantoliSong-Bold.otf"})
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        for (const char* file : {":/fonts/VantoliSong-Regular.otf", ":/fonts/VantoliSong-Bold.otf"}) {
+            // Read where the executable holds it rather than copied out.
+            const QResource face(QString::fromLatin1(file));
+            if (face.isValid() && face.compressionAlgorithm() == QResource::NoCompression)
+                QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                    reinterpret_cast<const char*>(face.data()), static_cast<qsizetype>(face.size())));
+            else
+                QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        }
     });
     QFont::insertSubstitutions(QStringLiteral("宋体"),
                                {embeddedFamily(), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
@@ -123,7 +131,15 @@ void TimerApplication::installFontSubstitutes()
     // hinting is the program's own as well, so that the glyphs come out the
     // same under any font configuration.
     QFont font = QApplication::font();
-    font.setFamilies({font.family(), embeddedFamily()});
+    // Qt's generic names, given where no desktop sets a font, name no face:
+    // Qt ends at the next family anyway, after searching the system's
+    // fallbacks each time it loads the font. There the face stands alone.
+    static const QStringList faceless = {QStringLiteral("Sans Serif"), QStringLiteral("Serif"),
+                                         QStringLiteral("Monospace")};
+    if (faceless.contains(font.family()))
+        font.setFamilies({embeddedFamily()});
+    else
+        font.setFamilies({font.family(), embeddedFamily()});
     font.setHintingPreference(QFont::PreferVerticalHinting);
     QApplication::setFont(font);
 }
