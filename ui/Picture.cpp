@@ -1,10 +1,10 @@
 #include "ui/Picture.h"
 
 #include <QBuffer>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QResource>
 
 #include <csetjmp>
 #include <iterator>
@@ -170,16 +170,17 @@ void decodeFramePictures()
     // Only JPEG: libjpeg needs nothing of Qt's, whereas Qt's image reader
     // looks for plugins in paths the application object sets up. Only the
     // pictures at scale 1: the screen's scale is not known yet, and the
-    // others are decoded when first drawn.
-    // No name filter: the iterator would match through a regular expression,
-    // whose per-thread JIT stack is a thread_local with a destructor; where
-    // the compiler emulates thread-local storage (MinGW) that storage is freed
-    // before such destructors run, at this thread's end.
-    QDirIterator pictures(QStringLiteral(":/frame"), QDir::Files);
-    while (pictures.hasNext()) {
-        const QString path = pictures.next();
-        if (path.endsWith(QLatin1String(".jpg")) && !path.contains(QLatin1Char('@')))
-            loadPicture(path);
+    // others are decoded when first drawn. The names come from the resource
+    // tree itself: a directory listing would look into every file, and so
+    // bring the drawings for other scales into memory.
+    struct ResourceDirectory : QResource {
+        using QResource::children;
+        using QResource::QResource;
+    };
+    const QString directory = QStringLiteral(":/frame/");
+    for (const QString& name : ResourceDirectory(directory).children()) {
+        if (name.endsWith(QLatin1String(".jpg")) && !name.contains(QLatin1Char('@')))
+            loadPicture(directory + name);
     }
 }
 

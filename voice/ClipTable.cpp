@@ -2,32 +2,47 @@
 
 #include "voice/SoundChannel.h"
 
-#include <QDir>
 #include <QResource>
 
 #include <chrono>
 
 namespace voice {
 
-EmbeddedResources::EmbeddedResources()
+namespace {
+
+// A resource with what its tree says of it: a directory's entries and its
+// kind, read without looking into the files (listing a directory through
+// QDir would read every file's size from its data, bringing it into memory).
+struct ResourceEntry : QResource {
+    using QResource::QResource;
+    using QResource::children;
+    using QResource::isDir;
+};
+
+// The entry of `directory` named `name` regardless of case, or empty.
+QString entryIn(const QString& directory, const QString& name)
 {
-    const QDir root(QStringLiteral(":/"));
-    for (const QString& type : root.entryList(QDir::Dirs)) {
-        const QDir dir(QStringLiteral(":/") + type);
-        for (const QString& name : dir.entryList(QDir::Files)) {
-            const QResource resource(dir.filePath(name));
-            // A compressed entry is not a wave image as it stands.
-            if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
-                continue;
-            byKey_.insert((type + u'/' + name).toLower(),
-                          ClipImage{resource.data(), static_cast<std::size_t>(resource.size())});
-        }
+    for (const QString& entry : ResourceEntry(directory).children()) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
     }
+    return {};
 }
+
+} // namespace
 
 ClipImage EmbeddedResources::find(const QString& type, const QString& name) const
 {
-    return byKey_.value((type + u'/' + name).toLower());
+    const QString dir = entryIn(QStringLiteral(":/"), type);
+    const QString file = dir.isEmpty() ? QString() : entryIn(QStringLiteral(":/") + dir, name);
+    if (file.isEmpty())
+        return {};
+    const ResourceEntry resource(QStringLiteral(":/") + dir + u'/' + file);
+    // A compressed entry is not a wave image as it stands; a directory has
+    // no data.
+    if (!resource.isValid() || resource.isDir() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return ClipImage{resource.data(), static_cast<std::size_t>(resource.size())};
 }
 
 void loadClips(ClipTable& table, const ResourceSet& resources)

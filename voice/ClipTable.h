@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 
 #include <array>
@@ -31,11 +30,7 @@ public:
 // The resources compiled into the executable, ":/<type>/<name>".
 class EmbeddedResources : public ResourceSet {
 public:
-    EmbeddedResources();
     ClipImage find(const QString& type, const QString& name) const override;
-
-private:
-    QHash<QString, ClipImage> byKey_; // "type/name", lower case
 };
 
 // Looks up "wav1" to "wav21" of type "WAV"; a clip not found stays null.
