@@ -84,8 +84,8 @@ for title, i in (("to the first paint", 2), ("to the window's map", 1)):
         med[(n, i)] = statistics.median(vals)
         cells.append(f"{med[(n, i)]:.1f} ({min(vals):.1f}–{max(vals):.1f})")
     print(f"| {title} | {' | '.join(cells)} |")
-print(f"\nstart-up timer/floor to the first paint: {med[('timer', 2)] / med[('floor', 2)]:.2f} (target <= 1.4); "
-      f"to the map: {med[('timer', 1)] / med[('floor', 1)]:.2f}\n")
+print(f"\nstart-up timer/floor to the first paint: {med[('timer', 2)] / med[('floor', 2)]:.2f} (target <= 1.3); "
+      f"to the map: {med[('timer', 1)] / med[('floor', 1)]:.2f} (target <= 1.4)\n")
 PY
 
 echo "Footprint: $RUNS runs of each, alternating, ${IDLE_SECONDS}s idle each"
@@ -122,7 +122,7 @@ for title, unit, i in cols:
         cells.append(f"{fmt(m, unit)} ({fmt(min(vals), unit)}–{fmt(max(vals), unit)})")
     print(f"| {title}{' (' + unit + ')' if unit else ''} | {' | '.join(cells)} |")
 if ("floor", 1) in med and ("timer", 1) in med:
-    print(f"\nRSS timer/floor: {med[('timer', 1)] / med[('floor', 1)]:.2f} (target <= 1.3); "
+    print(f"\nRSS timer/floor: {med[('timer', 1)] / med[('floor', 1)]:.2f} (target <= 1.2); "
           f"timer idle CPU: {med[('timer', 3)]:g} ms (target <= 20 per 60 s)")
 PY
 

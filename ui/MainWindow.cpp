@@ -224,7 +224,7 @@ void MainWindow::makeTrayIcon()
     // Made whether or not a tray host is there now: Qt puts the icon into a
     // host that comes later (a panel that starts after the timer, a host
     // restarted).
-    trayIcon_ = new QSystemTrayIcon(mainIcon(), this);
+    trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
     trayIconMade = true;
     trayIcon_->setToolTip(TimerApplication::title());
     connect(trayIcon_, &QSystemTrayIcon::activated, this, &MainWindow::trayActivated);
