@@ -1,10 +1,10 @@
 #include "ui/Picture.h"
 
-#include <QBuffer>
+#include "base/Resources.h"
+
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
-#include <QResource>
 
 #include <csetjmp>
 #include <iterator>
@@ -112,15 +112,8 @@ QImage decodeFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray bytes = file.readAll();
-    QImage image;
-    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)) {
-        image = decodeJpeg(bytes);
-    } else {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        image = readImage(buffer, "bmp");
-    }
+    QImage image = path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? decodeJpeg(file.readAll())
+                                                                               : readImage(file, "bmp");
     image.setDevicePixelRatio(scaleInName(path));
     return image;
 }
@@ -171,14 +164,9 @@ void decodeFramePictures()
     // looks for plugins in paths the application object sets up. Only the
     // pictures at scale 1: the screen's scale is not known yet, and the
     // others are decoded when first drawn. The names come from the resource
-    // tree itself: a directory listing would look into every file, and so
-    // bring the drawings for other scales into memory.
-    struct ResourceDirectory : QResource {
-        using QResource::children;
-        using QResource::QResource;
-    };
+    // tree itself, so that the drawings for other scales stay out of memory.
     const QString directory = QStringLiteral(":/frame/");
-    for (const QString& name : ResourceDirectory(directory).children()) {
+    for (const QString& name : base::resourceEntries(directory)) {
         if (name.endsWith(QLatin1String(".jpg")) && !name.contains(QLatin1Char('@')))
             loadPicture(directory + name);
     }

@@ -1,5 +1,6 @@
 #include "voice/ClipTable.h"
 
+#include "base/Resources.h"
 #include "voice/SoundChannel.h"
 
 #include <QResource>
@@ -10,19 +11,10 @@ namespace voice {
 
 namespace {
 
-// A resource with what its tree says of it: a directory's entries and its
-// kind, read without looking into the files (listing a directory through
-// QDir would read every file's size from its data, bringing it into memory).
-struct ResourceEntry : QResource {
-    using QResource::QResource;
-    using QResource::children;
-    using QResource::isDir;
-};
-
 // The entry of `directory` named `name` regardless of case, or empty.
 QString entryIn(const QString& directory, const QString& name)
 {
-    for (const QString& entry : ResourceEntry(directory).children()) {
+    for (const QString& entry : base::resourceEntries(directory)) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
     }
@@ -37,10 +29,10 @@ ClipImage EmbeddedResources::find(const QString& type, const QString& name) cons
     const QString file = dir.isEmpty() ? QString() : entryIn(QStringLiteral(":/") + dir, name);
     if (file.isEmpty())
         return {};
-    const ResourceEntry resource(QStringLiteral(":/") + dir + u'/' + file);
-    // A compressed entry is not a wave image as it stands; a directory has
-    // no data.
-    if (!resource.isValid() || resource.isDir() || resource.compressionAlgorithm() != QResource::NoCompression)
+    const QResource resource(QStringLiteral(":/") + dir + u'/' + file);
+    // A compressed entry is not a wave image as it stands (and a folder has
+    // no data: a null clip).
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
     return ClipImage{resource.data(), static_cast<std::size_t>(resource.size())};
 }
