@@ -25,13 +25,24 @@ void waitUntil(const std::function<bool()>& done)
         QTest::qWait(5);
 }
 
+// The window speaks to a spy, and its timers run faster; both are put back
+// even when a test stops early.
+class CountdownWindow : public ::testing::Test {
+protected:
+    void SetUp() override { MainWindow::setAnnouncer(&spy); }
+    void TearDown() override
+    {
+        Timer::setTimeScale(1.0);
+        MainWindow::setAnnouncer(nullptr);
+    }
+    SpyAnnouncer spy;
+};
+
 } // namespace
 
 // The real window: typing, clicking, and ticks arriving from its timer.
-TEST(CountdownWindow, TypedCountRunsDownAndStops)
+TEST_F(CountdownWindow, TypedCountRunsDownAndStops)
 {
-    SpyAnnouncer spy;
-    MainWindow::setAnnouncer(&spy);
     Timer::setTimeScale(0.02);
     {
         MainWindow window;
@@ -57,17 +68,13 @@ TEST(CountdownWindow, TypedCountRunsDownAndStops)
         EXPECT_EQ(parts(window).secondsCount->text(), "0:0");
         EXPECT_EQ(parts(window).secondsStart->text(), "启动");
     }
-    Timer::setTimeScale(1.0);
-    MainWindow::setAnnouncer(nullptr);
 }
 
 // While an error box is open the loop goes on: a failing loop restart reports
 // once per tick, but no second box opens over the first, and the other
 // countdown keeps counting.
-TEST(CountdownWindow, FailingLoopRestartWhileABoxIsOpen)
+TEST_F(CountdownWindow, FailingLoopRestartWhileABoxIsOpen)
 {
-    SpyAnnouncer spy;
-    MainWindow::setAnnouncer(&spy);
     Timer::setTimeScale(0.002);
     {
         MainWindow window;
@@ -104,6 +111,4 @@ TEST(CountdownWindow, FailingLoopRestartWhileABoxIsOpen)
         EXPECT_EQ(parts(window).secondsStart->text(), "停止") << "the failing countdown keeps running";
         EXPECT_EQ(parts(window).secondsCount->text(), "0:1");
     }
-    Timer::setTimeScale(1.0);
-    MainWindow::setAnnouncer(nullptr);
 }
